@@ -1,0 +1,20 @@
+// Ending a call: because the operator says so, because carrier is gone, or because it is over.
+#pragma once
+
+#include "session/call/connect_progress_window.h"
+
+namespace qx {
+
+// True once the call is to end, and until the next call's set-up. Reads a waiting key: Esc, Alt-X and Alt-Q set
+// `CallAborted` and `OperatorAbort` and hang up. Without a key, a lost carrier sets `CallAborted`. `window` may be
+// null.
+bool CallAbortCheck(ConnectProgressWindow* window);
+
+// The same, but an operator abort leaves the line up.
+bool CallAbortCheckKeepingLine();
+
+// Hangs up, saying so in `window` or, when that is null, in the activity area. Ends the program when carrier survives
+// twenty seconds of trying.
+void HangUpCall(ConnectProgressWindow* window);
+
+}  // namespace qx
