@@ -66,6 +66,8 @@ struct LoopState {
   std::optional<int> NoConnectSeconds;
   // The dialler is placing a call.
   bool Dialling = false;
+  // A dial script reported a connection: the session starts on carrier, without a connect line.
+  bool ScriptConnect = false;
   // The modem has accepted its initialisation in this run, so it gets the exit string at the end.
   bool ModemInitialised = false;
   // The caller identification of the current call: "~" before each line the modem gave, "N/A" when there is none.
