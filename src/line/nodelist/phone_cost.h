@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "line/nodelist/node_record.h"
+
+namespace qx {
+
+// PHONE.QXX maps the beginnings of phone numbers, and these words, to records of PHONE.QXA.
+inline constexpr size_t kPhoneKeyLength = 20;
+inline constexpr std::string_view kDomesticKey = "DOM";
+inline constexpr std::string_view kInternationalKey = "INTL";
+inline constexpr std::string_view kInternetKey = "INTERNET";
+
+// A record of PHONE.QXA.
+struct PhoneCostRecord {
+  static constexpr size_t kSize = 49;
+  static constexpr std::string_view kNoTranslation = "=";
+
+  // "replacement/suffix": the first part takes the place of the matched prefix, the second is appended.
+  std::string Translation;
+  uint16_t Cost = kUnknownCost;
+
+  void Encode(std::span<uint8_t, kSize> bytes) const;
+  static PhoneCostRecord Decode(std::span<const uint8_t, kSize> bytes);
+};
+
+struct PricedPhone {
+  std::string Phone;
+  uint16_t Cost = kUnknownCost;
+};
+
+enum class TranslatePhone : bool { kNo, kYes };
+
+// Prices a number by the longest prefix that has a cost and, on request, rewrites it by the longest prefix that has a
+// translation. The domestic or international default supplies what no prefix does.
+PricedPhone LookupPhoneCost(std::string_view phone, TranslatePhone translate);
+
+}  // namespace qx
