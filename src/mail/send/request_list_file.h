@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "foundation/files/kes_file.h"
+
+namespace qx {
+
+// A text file that is written line by line: our own request list, or a list for the request server.
+class RequestListFile {
+ public:
+  enum class Existing { kAppend, kReplace };
+
+  explicit RequestListFile(std::string path) : path_(std::move(path)) {}
+
+  // Opens the file, creating it when it is missing. Appending to a list that is open changes nothing.
+  [[nodiscard]] bool Open(Existing existing);
+  bool IsOpen() const;
+
+  // Writes the line and its end, 255 characters at most. An empty line is left out.
+  [[nodiscard]] bool WriteLine(std::string_view line, std::string_view line_end = "\r\n");
+
+  // The file stays, as it does when the object is destroyed.
+  void Close();
+
+  // Closes and deletes the file.
+  void Delete();
+
+  const std::string& Path() const { return path_; }
+  KesErrorCode Error() const { return error_; }
+
+  // The log line "? <file>: <reason>".
+  std::string ErrorLine() const;
+
+ private:
+  std::string path_;
+  KesFile file_;
+  KesErrorCode error_ = KesErrorCode::kNone;
+};
+
+}  // namespace qx

@@ -1,0 +1,46 @@
+// This system's own file requests, collected in one list for the session.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/status/status_line.h"
+#include "foundation/text/net_address.h"
+#include "mail/send/request_list_file.h"
+
+namespace qx {
+
+enum class RequestForm {
+  kText,  // Sent to the remote as a .REQ file: "name !password +time".
+  kBark,  // Read back by the BARK requester: the RequestType byte, the name, a NUL and the password if any, and CR.
+};
+
+enum class RequestType : char {
+  kPlain = 1,
+  kUpdate = 2,  // The name is a local path or mask; only files newer than its newest match are wanted.
+};
+
+// The list is created, named after the remote address and put on the send list with the first request. A failure is
+// reported in `mode` and deletes the list.
+class RequestWriter {
+ public:
+  RequestWriter(RequestForm form, StatusMode mode) : form_(form), mode_(mode) {}
+
+  // The names in a message's subject, each with an optional password: "NAME !PASSWORD" or "NAME,PASSWORD".
+  [[nodiscard]] bool WriteSubject(const NetAddress& remote, std::string_view subject, RequestType type);
+
+  // The request of a static-queue entry. A name with a directory is an update request.
+  [[nodiscard]] bool WriteQueued(const NetAddress& remote, std::string_view name, std::string_view password);
+
+ private:
+  bool OpenList(const NetAddress& remote);
+  bool Write(std::string_view name, std::optional<std::string_view> password, RequestType type);
+  bool Abandon(const std::string& error_line);
+
+  RequestForm form_;
+  StatusMode mode_;
+  std::optional<RequestListFile> list_;
+};
+
+}  // namespace qx
