@@ -1,0 +1,36 @@
+// What the transfer protocols tell the session around them. An abort by the operator is in g_call.OperatorAbort.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "foundation/process/hook.h"
+
+namespace qx {
+
+// The protocols only add to these; whoever starts a session clears them.
+struct TransferTotals {
+  int64_t SessionBytesReceived = 0;
+  int64_t SessionBytesSent = 0;
+  int FilesReceived = 0;  // files that arrived whole or were already here; raised by g_file_received_hook alone
+  int SessionFilesSent = 0;
+};
+inline TransferTotals g_transfer_totals;
+
+struct TransferState {
+  bool ReceiveCleanEnd = false;        // the last receive left no file half received that could be had another time
+  bool RemoteAbortedTransfer = false;  // the receiver refused the last Zmodem send with ZABORT or ZFERR
+  bool MailPacketReceived = false;     // set when one has arrived whole; cleared by those who act on it
+  bool MailBundleReceived = false;     // likewise; also set for conference mail and by a script
+};
+inline TransferState g_transfer;
+
+enum class FileArrival : uint8_t { kTransferred, kAlreadyHere };
+
+// Called outside terminal mode, once for each file that is safely on disk.
+inline Hook<void(FileArrival)> g_file_received_hook{"file received"};
+
+// Gets the header of an FTS-1 caller's mail packet before anything is written; false refuses the caller.
+inline Hook<bool(std::span<const uint8_t> packet_header)> g_identify_caller_hook{"identify FTS-1 caller"};
+
+}  // namespace qx
