@@ -27,7 +27,7 @@ void LoadSetup();
 // After the setup program ran. A file that is refused is logged, and the running configuration stays as it is.
 void ReloadSetup();
 
-// A configured modem command as it is sent: macros expanded, each "|" a carriage return.
-std::string ModemCommandText(std::string_view configured);
+// When terminal mode starts: like LoadSetup, but g_mailer stays as it is.
+void LoadTerminalSetup();
 
 }  // namespace qx

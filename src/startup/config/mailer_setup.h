@@ -84,12 +84,12 @@ struct ConnectStringEntry {
 // The configured modem responses; a closing "|" makes one match only a whole line.
 struct ModemResponses {
   std::string Ok;          // result 1
-  std::string Busy;        // result 2
+  std::string Error;       // result 2
   std::string Ring;        // result 3
   std::string SecondRing;  // result 7
   std::string NoDialTone;  // result 8
   std::string Voice;       // result 9
-  std::string Error;       // result 10
+  std::string Busy;        // result 10
   std::string NoCarrier;   // result 11
   std::array<ConnectStringEntry, 5> FixedConnects;
   std::string Connect;

@@ -31,8 +31,8 @@ void MapResponses(auto map, auto& responses) {
     entry.Number(16, connect.Speed);
   });
   map.Text(0x239, kResponseLength, responses.Connect);
-  map.Text(0x255, kResponseLength, responses.Busy);
-  map.Text(0x265, kResponseLength, responses.Error);
+  map.Text(0x255, kResponseLength, responses.Error);
+  map.Text(0x265, kResponseLength, responses.Busy);
   map.Text(0x275, kResponseLength, responses.NoCarrier);
   map.Text(0x285, kResponseLength, responses.Ok);
   map.Text(0x295, kResponseLength, responses.Ring);

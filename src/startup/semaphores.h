@@ -1,0 +1,85 @@
+// The empty files through which the tasks and the other programs of an installation tell each other what they do.
+// What needs the port or the screen (freezes, exits, cancelling a session) is in line/watch.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// "<base>.<task>" in the semaphore directory.
+std::string TaskSemaphore(std::string_view base);
+
+// The last-write time of the first file that matches; 0 when none does.
+int64_t FirstMatchWriteTime(std::string_view mask);
+
+// The last-write times last seen of the files whose change asks for a rescan; 0 when unknown.
+struct RescanTimes {
+  int64_t SemaphoreDirectory = 0;  // QXRESCAN.NOW there
+  int64_t NetmailDirectory = 0;    // and there
+  int64_t RouteFile = 0;
+  int64_t EventFile = 0;
+
+  bool operator==(const RescanTimes&) const = default;
+};
+
+struct SemaphoreState {
+  RescanTimes SeenTimes;
+  bool RescanPending = false;  // the next check of the external semaphores requests a rescan
+  bool NoScanActive = false;   // QXNOSCAN.NOW exists
+  bool NoExitActive = false;   // QXNOEXIT.NOW exists
+};
+inline SemaphoreState g_semaphores;
+
+// QXALIVE: another copy takes this task for dead when the file's time stands still for a minute.
+
+// Touches it when 30 seconds have passed since the last touch, and says whether they had. Cheap enough for any loop.
+bool RefreshAliveSemaphore();
+void TouchAliveSemaphore();
+void DeleteAliveSemaphore();
+
+// QXINSESS: a session runs. Terminal mode leaves it alone.
+
+void CreateInSessionSemaphore();
+// Deletes it if this run created it, and the task's node semaphores in any case.
+void DeleteInSessionSemaphore();
+// For the exit: deletes it whoever created it.
+void ForceDeleteInSessionSemaphore();
+
+// The extension, with its dot, of the files that say which nodes this task is in session with.
+std::string OwnNodeSemaphoreExtension();
+void DeleteOwnNodeSemaphores();
+
+// QXINEXIT: a child program runs. Terminal mode leaves it alone.
+
+void CreateInExitSemaphore();
+// Sets RescanPending when the file is newer than both rescan semaphores as last seen.
+void DeleteInExitSemaphore();
+
+// QXSCAN: the outbound mail is being changed.
+
+void CreateScanSemaphore();
+void DeleteScanSemaphore();
+
+// QXRESCAN.NOW: every task rescans.
+
+inline constexpr std::string_view kRescanSemaphoreName = "QXRESCAN.NOW";
+
+struct RescanTouch {
+  bool SkipNetmailDir = false;
+  bool KeepTimes = false;  // this task sees the change too, and rescans
+};
+void TouchRescanSemaphores(RescanTouch how = {});
+
+// Touches the configured mail-received semaphore, if there is one.
+void CreateMailReceivedSemaphore();
+
+// False while QXNOCALL.<task> or QXNOCALL.ALL exists.
+bool CallsAllowed();
+
+// Whether the NetMail folder is being renumbered.
+bool RenumberInProgress();
+std::string RenumberSemaphoreMask();
+
+}  // namespace qx
