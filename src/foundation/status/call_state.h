@@ -1,0 +1,134 @@
+// The facts of the current call. The dialler and the handshakes write them; the session window, the transfers, the
+// packer and the history only read them, which is why they live this low.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/text/net_address.h"
+
+namespace qx {
+
+// The handshake of a session. The values appear in the activity monitor and the history.
+enum class SessionType : int32_t {
+  kNone = 0,
+  kEmsi = 1,
+  kFts1 = 2,
+  kDietIfna = 3,  // YooHoo, then SEAlink
+  kZedZap = 4,    // YooHoo, then the Zmodem family
+  kEmsiMd5 = 5,
+  kFax = 100,
+};
+
+// The transfer protocol that the handshake agreed on.
+enum class SessionProtocol : int32_t {
+  kNone = 0,
+  kSeaLink = 1,
+  kZedZap = 2,
+  kZmodem = 3,
+  kDirectZap = 4,
+  kFts1 = 5,
+};
+
+constexpr bool IsEmsi(SessionType type) { return type == SessionType::kEmsi || type == SessionType::kEmsiMd5; }
+
+constexpr bool IsXmodemFamily(SessionProtocol protocol) {
+  return protocol == SessionProtocol::kSeaLink || protocol == SessionProtocol::kFts1;
+}
+
+// Who one side of a session is. Writers cut each text to its limit, which is that of the remote information file.
+struct SystemIdentity {
+  static constexpr size_t kMaxSystemName = 80;
+  static constexpr size_t kMaxSysop = 80;
+  static constexpr size_t kMaxLocation = 40;
+  static constexpr size_t kMaxPhone = 26;
+  static constexpr size_t kMaxDomain = 29;
+  static constexpr size_t kMaxFlags = 51;
+  static constexpr size_t kMaxTzUtc = 5;
+  static constexpr size_t kMaxMailerTag = 31;
+  static constexpr size_t kMaxPassword = 17;
+
+  std::string SystemName;
+  std::string Sysop;
+  std::string Location;
+  std::string Phone;
+  std::string Domain;  // the remote's begins with "@", ours does not
+  int32_t Speed = 0;
+  std::string NodelistFlags;  // separated by commas
+  NetAddress Address;
+  uint32_t Time = 0;  // that side's wall clock at the start of the session, in seconds since 1970; 0 when not told
+  std::string TzUtc;
+  std::string MailerTag;
+  std::string Password;  // ours: the one presented, which also goes into packet headers; the remote's: as received
+};
+
+struct RemoteAka {
+  NetAddress Address;
+  bool Denied = false;  // by the route file: nothing is sent to it in this session
+};
+
+// The remote's addresses in the order presented. Until its handshake arrives, a called system has the one dialled.
+using RemoteAkaList = std::vector<RemoteAka>;
+inline constexpr size_t kMaxRemoteAkas = 100;
+
+// What is known about the call before its session starts, and what outlives the session.
+struct CallState {
+  // The remote's first address; all zero while it is unknown.
+  NetAddress FirstAddress() const { return RemoteAkas.empty() ? NetAddress{} : RemoteAkas.front().Address; }
+
+  bool WeCalled = false;
+  bool PickupAll = true;        // when calling, ask for the mail waiting for us; set by the events and the console
+  bool PresentAllAkas = false;  // EMSI lists every own address; set by the configuration and the console
+  bool ScriptConnect = false;   // a dial script reported the connection: the session starts on carrier alone
+  bool OperatorAbort = false;   // Esc, Alt-X or Alt-Q ended the call or one of its transfers
+  bool CallAborted = false;     // the operator or a lost carrier ended the call
+
+  SystemIdentity Local;
+  SystemIdentity Remote;
+  RemoteAkaList RemoteAkas;
+  std::string RemoteAddressText;  // of the first address
+  int PresentedAka = 0;           // the entry of the own addresses that the remote was shown
+
+  std::string Direction;         // "INBOUND" or "OUTBOUND", with " (Secure)" once a password has matched
+  std::string ConnectSpeedText;  // the connect rate; "1200/75" for the split rate
+  uint16_t CostPerMinute = 0;    // of the called node, as the nodelist lookup gives it; 0 on an answered call
+};
+inline CallState g_call;
+
+// What one session settles. The session driver starts every session with a fresh one.
+struct SessionState {
+  static constexpr size_t kMaxRemoteMailerText = 40;
+
+  SessionType Type = SessionType::kNone;
+  SessionProtocol Protocol = SessionProtocol::kNone;
+  uint32_t SessionStartTime = 0;  // wall clock, in seconds since 1970
+  std::string RemoteMailerText;   // the remote's program and version
+
+  bool SessionEstablished = false;  // a handshake succeeded
+  bool SecureSession = false;       // a session password matched
+  bool RemoteListed = false;        // found in the nodelist, or called by us
+  bool TimeSourceRemote = false;    // our clock may be set from the remote's
+  bool PacketIdentified = false;    // an FTS-1 caller's first packet has named it
+  bool DeniedAddresses = false;     // the route file denies at least one of the remote's addresses
+  bool NoResponse = false;          // the called system answered none of our offers
+
+  bool RequestsAllowed = false;           // we serve file requests in this session
+  bool RequestsRefusedForRemote = false;  // its password record forbids them
+  bool RemoteTakesRequests = false;       // it serves ours
+  bool OwnRequestsSent = false;           // a request list of ours went out
+  bool NoMailForRemote = false;           // it refused to take mail
+  bool NoArcmailForRemote = false;        // it refused compressed mail
+
+  bool ZmodemRealEscape = false;  // Zmodem escapes 0x7F and 0xFF
+
+  // Not to be used in this session: by a start-up option or by the called system's password record.
+  bool EmsiOff = false;
+  bool Fts1Off = false;
+  bool ZedZapOff = false;
+  bool YooHooOff = false;
+};
+inline SessionState g_session;
+
+}  // namespace qx

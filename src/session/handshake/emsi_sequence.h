@@ -1,0 +1,27 @@
+// The control sequences of EMSI and IEMSI: "**EMSI_", a three-letter type and a CRC.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// A sequence, or the header of a packet, behind its two asterisks.
+inline constexpr size_t kEmsiSequenceLength = 12;
+
+enum class EmsiEnding { kNone, kCarriageReturn };
+
+// `body` as it goes on the line: two asterisks before it, its CRC-16 in hexadecimal behind it.
+std::string EmsiFrame(std::string_view body, EmsiEnding ending);
+
+// Writes the sequence of a type such as "REQ" to the port in one block; returns the number of bytes written.
+size_t EmsiSendSequence(std::string_view type, EmsiEnding ending = EmsiEnding::kCarriageReturn);
+
+// Whether these twelve characters, in either case, end in the CRC of the first eight.
+bool EmsiCheckSequence(std::string_view sequence);
+
+// Whether `text` is, in either case, the valid sequence of that type.
+bool IsEmsiSequence(std::string_view text, std::string_view type);
+
+}  // namespace qx
