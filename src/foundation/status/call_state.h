@@ -81,7 +81,6 @@ struct CallState {
   bool WeCalled = false;
   bool PickupAll = true;        // when calling, ask for the mail waiting for us; set by the events and the console
   bool PresentAllAkas = false;  // EMSI lists every own address; set by the configuration and the console
-  bool ScriptConnect = false;   // a dial script reported the connection: the session starts on carrier alone
   bool OperatorAbort = false;   // Esc, Alt-X or Alt-Q ended the call or one of its transfers
   bool CallAborted = false;     // the operator or a lost carrier ended the call
 
