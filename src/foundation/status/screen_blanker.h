@@ -1,0 +1,24 @@
+#pragma once
+
+#include "foundation/time/deadline.h"
+
+// Blanking changes only colours: texts stay in place, and new ones are written black on black.
+
+namespace qx {
+
+struct BlankerState {
+  bool ScreenBlanked = false;
+  // When the idle step blanks the screen. Off means that it is to start the wait anew.
+  Deadline BlankDeadline;
+};
+
+inline BlankerState g_blanker;
+
+// Each does nothing when the screen is already so.
+void BlankScreen();
+void UnblankScreen();
+
+// Something has happened: unblanks the screen, or starts the wait for blanking anew.
+void WakeScreen();
+
+}  // namespace qx

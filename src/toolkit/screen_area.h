@@ -1,0 +1,114 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+
+// Operations on the screen as a whole. Coordinates are 1-based, and whatever lies outside the screen is ignored.
+
+namespace qx {
+
+// Light grey on black.
+inline constexpr Attribute kPlainAttribute = 0x07;
+
+// A rectangle of cells; all four edges belong to it.
+struct Rect {
+  int Left = 1;
+  int Top = 1;
+  int Right = 0;
+  int Bottom = 0;
+
+  static constexpr Rect OfSize(int left, int top, int width, int height) {
+    return {left, top, left + width - 1, top + height - 1};
+  }
+
+  constexpr int Width() const { return Right - Left + 1; }
+  constexpr int Height() const { return Bottom - Top + 1; }
+  constexpr bool Contains(int column, int row) const {
+    return column >= Left && column <= Right && row >= Top && row <= Bottom;
+  }
+  // Larger by `cells` on every side; smaller when that is negative.
+  constexpr Rect Grown(int cells) const { return {Left - cells, Top - cells, Right + cells, Bottom + cells}; }
+
+  bool operator==(const Rect&) const = default;
+};
+
+int ScreenColumns();
+int ScreenRows();
+Rect WholeScreen();
+// One row over the full width.
+Rect ScreenRow(int row);
+
+// Where centred windows go. Both follow the screen's present size.
+inline int CentreColumn() { return ScreenColumns() / 2; }
+inline int CentreRow() { return ScreenRows() / 2; }
+
+// Every byte takes one cell, control characters included.
+void WriteText(int column, int row, std::string_view text, Attribute attribute);
+// The same in the colours that the cells already have.
+void WriteText(int column, int row, std::string_view text);
+std::string ReadText(int column, int row, int length);
+
+void FillArea(const Rect& area, char character, Attribute attribute);
+inline void ClearArea(const Rect& area, Attribute attribute) { FillArea(area, ' ', attribute); }
+void RecolourArea(const Rect& area, Attribute attribute);
+// Blanks the screen and puts the cursor at its top left.
+void ClearScreen(Attribute attribute);
+
+// Moves the contents up by `rows`, or down when that is negative; the freed rows are blank in `attribute`.
+void ScrollArea(const Rect& area, int rows, Attribute attribute);
+
+struct CursorState {
+  int Column = 1;
+  int Row = 1;
+  CursorShape Shape = CursorShape::kNormal;
+
+  bool operator==(const CursorState&) const = default;
+};
+
+CursorState CurrentCursor();
+void SetCursor(const CursorState& cursor);
+void MoveCursor(int column, int row);
+void SetCursorShape(CursorShape shape);
+
+// A copy of a rectangle of the screen.
+class AreaCopy {
+ public:
+  explicit AreaCopy(const Rect& area);
+
+  // Writes the cells back where they came from.
+  void Restore() const;
+
+ private:
+  Rect area_;
+  std::vector<Cell> cells_;
+};
+
+// Puts the cursor's position and shape back at the end of a scope.
+class SavedCursor {
+ public:
+  SavedCursor() = default;
+  SavedCursor(const SavedCursor&) = delete;
+  SavedCursor& operator=(const SavedCursor&) = delete;
+  ~SavedCursor() { SetCursor(cursor_); }
+
+ private:
+  CursorState cursor_ = CurrentCursor();
+};
+
+// Puts a part of the screen, and the cursor, back at the end of a scope.
+class SavedScreen {
+ public:
+  explicit SavedScreen(const Rect& area = WholeScreen()) : copy_(area) {}
+  SavedScreen(const SavedScreen&) = delete;
+  SavedScreen& operator=(const SavedScreen&) = delete;
+  ~SavedScreen() { copy_.Restore(); }
+
+ private:
+  SavedCursor cursor_;
+  AreaCopy copy_;
+};
+
+}  // namespace qx
