@@ -1,0 +1,42 @@
+// The activity log: one line for each event, below a header for each day.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// The level bit that enables every class.
+inline constexpr uint16_t kLogEverything = 0x8000;
+
+// The class character of debug lines.
+inline constexpr char kDebugLogClass = '\xFE';
+
+struct LogSettings {
+  std::string FileName;  // Its macros are expanded at every open. Empty: no log.
+  uint16_t LogLevelMask = 0;
+  std::string IdleStatusText;  // What the main loop shows while it waits; never logged.
+};
+
+inline LogSettings g_log_settings;
+
+bool LogClassEnabled(char line_class);
+
+// `text` is the class character, a blank and the message; ">" alone gives a day header. No character in it can start a
+// new line. A write error closes the log silently. LastKesError is left as it was.
+void LogWrite(std::string_view text);
+
+// Appends to the configured file, or creates it. When that fails the program ends with errorlevel 2.
+void OpenLog(bool write_header);
+void CloseLog();
+bool LogIsOpen();
+
+// Lines are committed to disk one by one, except between BufferLogWrites and FlushLog.
+void BufferLogWrites();
+void FlushLog();
+
+// Commits what is buffered and stays in the same mode.
+void CommitLog();
+
+}  // namespace qx

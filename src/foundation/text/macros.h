@@ -1,0 +1,25 @@
+// Macros in configured texts: "$[NAME]" for a built-in name or an environment variable, and the fixed forms
+// "$LOGFILE$", "$TASK$" and "$ROUTEQX$". Never expand text that came from a remote.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// The values of the path macros, filled by each program from its configuration. An empty one has no value.
+struct MacroPaths {
+  std::string LogFile;
+  std::string RouteFile;
+  std::string SystemDirectory;
+  std::string InboundDirectory;
+  std::string SecureInboundDirectory;
+  std::string SemaphoreDirectory;
+};
+
+inline MacroPaths g_macro_paths;
+
+// Values are expanded in turn, up to 255 replacements and 255 characters. A macro without a value stays as written.
+[[nodiscard]] std::string ExpandMacros(std::string_view text);
+
+}  // namespace qx

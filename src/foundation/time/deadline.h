@@ -1,0 +1,46 @@
+// Time-outs and waits. Durations are tenths of a second unless a name says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace qx {
+
+inline constexpr int kTenthsPerSecond = 10;
+inline constexpr int kMsPerTenth = 100;
+inline constexpr int kMsPerSecond = 1000;
+
+// The moment at which a wait ends, on a clock that never jumps; or off, as it starts out.
+struct Deadline {
+  std::optional<int64_t> AtMs;
+
+  bool IsOn() const { return AtMs.has_value(); }
+  bool operator==(const Deadline&) const = default;
+};
+
+inline constexpr Deadline kDeadlineOff;
+
+// The clock of the deadlines, for measuring elapsed time.
+int64_t NowMs();
+
+// With 0 or less it has passed already.
+Deadline SetDeadline(int64_t tenths);
+
+// A deadline that is off never passes.
+bool DeadlinePassed(Deadline deadline);
+
+// True when at most `tenths` are left.
+bool DeadlineWithin(Deadline deadline, int64_t tenths);
+
+// The waits of the main thread. They bring the screen up to date and act on a close request, so they may not return.
+void GiveTimeSlice();  // One millisecond: every polling loop calls it once a round.
+void DelayTenths(int64_t tenths);
+void DelayMs(int64_t milliseconds);
+
+// That same housekeeping, for a loop that waits on something else or computes for long.
+void AttendToConsole();
+
+// A number from 0 to `limit` - 1.
+uint32_t RandomBelow(uint32_t limit);
+
+}  // namespace qx

@@ -1,0 +1,30 @@
+// The programs' paths on the host. Drive C: is the host's root and the only drive, "/" and "\" both separate, and a
+// name is looked up in its exact spelling first, then without regard to case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/error_code.h"
+
+namespace qx {
+
+struct ResolvedPath {
+  std::string Host;                          // As the host spells it; names that do not exist are left as given.
+  KesErrorCode Error = KesErrorCode::kNone;  // kFileNotFound when only the last name is missing.
+  bool Ambiguous = false;                    // Some name matched several entries, none of them exactly.
+};
+
+ResolvedPath ResolvePath(std::string_view path);
+
+// The form of `path` to hand to a child program.
+std::string HostPath(std::string_view path);
+
+// A host path in the programs' form: "/var/mail" becomes "C:\var\mail".
+std::string ProgramPath(std::string_view host_path);
+
+// Matches a name against a mask with "*" and "?", without regard to case. A mask that ends in ".*" also matches names
+// without a dot.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+}  // namespace qx
