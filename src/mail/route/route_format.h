@@ -47,12 +47,15 @@ enum class RouteToken : uint8_t {
   kSchedule = 253,  // never written
 };
 
+constexpr bool HasTarget(RouteToken token) { return token == RouteToken::kRouteTo || token == RouteToken::kRouteFiles; }
+
 // Section tokens count up from the first, as event tags do from theirs.
 inline constexpr uint8_t kFirstSectionToken = 0xE5;
 inline constexpr char kFirstSectionTag = '@';
 
-// The type byte of a list element. That of an address pattern is also the number of address words that follow it; a
-// flag is followed by its length and its text.
+constexpr uint8_t SectionToken(char tag) { return static_cast<uint8_t>(kFirstSectionToken + tag - kFirstSectionTag); }
+
+// The type byte of a list element. An address pattern goes on with its words, a flag with its length and its text.
 enum class RouteElementType : uint8_t {
   kAll = 0,
   kZone = 1,
@@ -62,6 +65,11 @@ enum class RouteElementType : uint8_t {
   kFlagPresent = 6,
   kFlagAbsent = 7,
 };
+
+// How many of zone, net, node and point follow the type byte.
+constexpr size_t AddressWordCount(RouteElementType type) {
+  return type <= RouteElementType::kExact ? static_cast<size_t>(type) : 0;
+}
 
 enum class RouteError {
   kNone = 0,

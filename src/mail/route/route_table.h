@@ -1,14 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/files/kes_error.h"
-#include "mail/route/route_format.h"
+#include "mail/route/route_statement.h"
 #include "mail/store/outbound_msg_entry.h"
 
 namespace qx {
@@ -22,11 +20,7 @@ class RouteTable {
  public:
   enum class Compile { kWhenStale, kNever };
 
-  struct DenyVerdict {
-    bool Denied = false;
-    bool HasDeny = false;  // false: no address at all is denied in this event
-  };
-
+  // Reads and checks the whole file, so the queries below cannot fail on it. A file without statements is an error.
   [[nodiscard]] bool Open(Compile compile, char event_tag);
 
   // After a failed Open without compiling: there is no compiled file, which callers may take as "no rules".
@@ -34,19 +28,19 @@ class RouteTable {
 
   // ROUTE-TO, ROUTE-FILES, NO-ROUTE, DIRECT, HUB-ROUTE, HOST-ROUTE and the FORWARD and FILES statements: sets the
   // entry's route-to address and marks.
-  [[nodiscard]] bool RouteMessage(OutboundMsgEntry& entry, std::string_view node_flags);
+  void RouteMessage(OutboundMsgEntry& entry, std::string_view node_flags) const;
 
   // HOLD, UNHOLD, QUALIFY, SCRIPT and NO-SCRIPT, for the entry's route-to system.
-  [[nodiscard]] bool ApplySystemStatements(OutboundMsgEntry& entry, std::string_view node_flags);
+  void ApplySystemStatements(OutboundMsgEntry& entry, std::string_view node_flags) const;
 
   // Adds a poll to g_netmail_index for every system of a POLL statement that was not yet called in this event.
   [[nodiscard]] bool CollectRoutePolls(const std::function<bool(const NetAddress&)>& already_called);
 
-  // None on failure.
-  std::optional<DenyVerdict> CheckDeny(const NetAddress& address, std::string_view node_flags);
+  // Whether a DENY statement refuses an address that a remote presents.
+  bool IsDenied(const NetAddress& address, std::string_view node_flags) const;
 
-  // The dial script of a system, empty when it has none. None on failure.
-  std::optional<std::string> RouteScriptFor(const NetAddress& system, std::string_view node_flags);
+  // The dial script of a system, empty when it has none.
+  std::string RouteScriptFor(const NetAddress& system, std::string_view node_flags) const;
 
   // Empty after a syntax error, which the compiler has shown itself.
   std::string ErrorText() const;
@@ -55,12 +49,10 @@ class RouteTable {
   [[noreturn]] void ExitOnError() const;
 
  private:
-  template <typename Handler>
-  bool ForEachStatement(Handler handle);
-  bool Load();
+  bool CompileWhenStale();
+  bool Load(char event_tag);
 
-  std::vector<uint8_t> tokens_;
-  char event_tag_ = 0;
+  std::vector<RouteStatement> statements_;
   RouteError route_error_ = RouteError::kNone;
   KesErrorCode library_error_ = KesErrorCode::kNone;
 };
