@@ -38,8 +38,8 @@ bool CheckCancelSessionSemaphore(CancelCheck check = {});
 [[noreturn]] void ExitOnSemaphore(uint8_t errorlevel);
 
 // The outbound state is written to its caches, because the program is about to end.
-inline Hook<void()> SaveOutboundStateHook;
+inline Hook<void()> g_save_outbound_hook{"save the outbound state"};
 // The prepared outbound mail is discarded, because a rescan is coming.
-inline Hook<void(bool light)> ResetOutboundStateHook;
+inline Hook<void()> g_discard_outbound_hook{"discard the outbound state"};
 
 }  // namespace qx
