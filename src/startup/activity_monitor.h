@@ -31,7 +31,7 @@ enum class ActivityState : uint32_t {
   kUndialableIndicator = 0x080000,
   kClearedAtOpen = 0x20000000,
 };
-QX_FLAGS(ActivityState)
+QX_FLAGS(ActivityState);
 
 enum class ActivityCode : uint32_t {
   kIdle = 0,
@@ -68,7 +68,7 @@ enum class ActivitySessionKind : uint32_t {
   kZedZap = 0x10000000,
   kEmsi = 0x20000000,
 };
-QX_FLAGS(ActivitySessionKind)
+QX_FLAGS(ActivitySessionKind);
 
 // The running or last session. The texts are cut to their fields when they are written.
 struct ActivitySession {

@@ -1,4 +1,4 @@
-// The words on the status row of the main screen.
+// The indicators and words on the status row of the main screen.
 #pragma once
 
 namespace qx {

@@ -11,9 +11,11 @@ enum class SoundOption : uint16_t {
   kMinuteTick = 0x01,
   kNewMail = 0x02,
   kCrashMail = 0x04,
+  kInboundChirp = 0x08,
   kConnect = 0x10,
   kWaitingMail = 0x20,
   kSessionDone = 0x40,
+  kOutboundChirp = 0x80,
   kAlarm = 0x100,
   kRing = 0x200,
 };

@@ -35,7 +35,7 @@ enum class EventFlag : uint32_t {
   kInactive = 0x40000000,
   kDeleted = 0x80000000,
 };
-QX_FLAGS(EventFlag)
+QX_FLAGS(EventFlag);
 
 enum class EventDay : uint8_t {
   kMonday = 0x01,
@@ -47,7 +47,7 @@ enum class EventDay : uint8_t {
   kSunday = 0x40,
   kEveryDay = 0x80,
 };
-QX_FLAGS(EventDay)
+QX_FLAGS(EventDay);
 
 inline constexpr char kDefaultEventTag = '@';  // in force while no event runs
 inline constexpr char kExitEventTag = 'X';

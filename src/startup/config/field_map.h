@@ -26,7 +26,7 @@ class FieldMap {
   void Text(size_t offset, size_t length, auto& field) const { visitor_.Text(base_ + offset, length, field); }
   // A little-endian integer or bit set as wide as the field's type.
   void Number(size_t offset, auto& field) const { visitor_.Number(base_ + offset, field); }
-  void Bytes(size_t offset, auto& field) const { visitor_.Bytes(base_ + offset, field); }
+  void Raw(size_t offset, auto& field) const { visitor_.Raw(base_ + offset, field); }
 
   // Entries that lie `stride` bytes apart; `map_entry` gets the map of each and the entry.
   void Each(size_t offset, size_t stride, auto&& entries, auto map_entry) const {
@@ -63,7 +63,7 @@ struct FieldReader {
     Number(offset, bits);
     field = Flags<Bit>::FromBits(bits);
   }
-  void Bytes(size_t offset, std::span<uint8_t> field) const {
+  void Raw(size_t offset, std::span<uint8_t> field) const {
     std::ranges::copy(Record.subspan(offset, field.size()), field.begin());
   }
 
@@ -81,9 +81,9 @@ struct FieldWriter {
   }
   template <class Bit>
   void Number(size_t offset, Flags<Bit> field) const {
-    Number(offset, static_cast<std::underlying_type_t<Bit>>(field.Bits()));
+    Number(offset, static_cast<std::underlying_type_t<Bit>>(field.bits()));
   }
-  void Bytes(size_t offset, std::span<const uint8_t> field) const {
+  void Raw(size_t offset, std::span<const uint8_t> field) const {
     std::ranges::copy(field, Record.subspan(offset).begin());
   }
 

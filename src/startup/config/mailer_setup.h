@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/input/sounds.h"
 #include "platform/flags.h"
 
 namespace qx {
@@ -34,7 +35,7 @@ enum class MailerOption : uint32_t {
   kCustomPalette = 0x40000000,
   kHumanCallersOnly = 0x80000000,
 };
-QX_FLAGS(MailerOption)
+QX_FLAGS(MailerOption);
 
 // The second option set.
 enum class ExtraOption : uint32_t {
@@ -51,21 +52,7 @@ enum class ExtraOption : uint32_t {
   kSortQueueByFileName = 0x2000,
   kNoScriptField = 0x4000,  // in the poll, send mail and change destination dialogs
 };
-QX_FLAGS(ExtraOption)
-
-enum class SoundOption : uint16_t {
-  kClockTick = 0x001,
-  kNewMail = 0x002,
-  kCrashMail = 0x004,
-  kInboundChirp = 0x008,
-  kConnect = 0x010,
-  kWaitingMail = 0x020,
-  kSessionDone = 0x040,
-  kOutboundChirp = 0x080,
-  kErrorAlarm = 0x100,
-  kRing = 0x200,
-};
-QX_FLAGS(SoundOption)
+QX_FLAGS(ExtraOption);
 
 // A daily window; it may run past midnight.
 struct TimeWindow {
@@ -126,7 +113,7 @@ enum class ExternalMailFlag : uint8_t {
   kInbound = 0x02,
   kOutbound = 0x04,
 };
-QX_FLAGS(ExternalMailFlag)
+QX_FLAGS(ExternalMailFlag);
 
 // Text from the line that hands the call to EXTMAIL.CMD.
 struct ExternalMailString {
@@ -150,7 +137,7 @@ enum class RequestFlag : uint8_t {
   kListedSystemsOnly = 0x04,
   kTimeWindow = 0x08,
 };
-QX_FLAGS(RequestFlag)
+QX_FLAGS(RequestFlag);
 
 enum class RequestDay : uint8_t {
   kSaturday = 0x01,
@@ -162,7 +149,7 @@ enum class RequestDay : uint8_t {
   kSunday = 0x40,
   kEveryDay = 0x80,  // only when it stands alone
 };
-QX_FLAGS(RequestDay)
+QX_FLAGS(RequestDay);
 
 // The file-request server. A limit of 0 is no limit; the texts are as configured.
 struct RequestSetup {
@@ -185,7 +172,7 @@ enum class UserKeyFlag : uint8_t {
   kWaitForKey = 0x01,
   kRescan = 0x02,
 };
-QX_FLAGS(UserKeyFlag)
+QX_FLAGS(UserKeyFlag);
 
 struct UserFunctionKey {
   std::string Command;

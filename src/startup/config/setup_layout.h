@@ -1,10 +1,10 @@
 #pragma once
 
-// Where each setting lies in SETUP.QX. One description serves reading and writing: `Map` is a FieldReader with
-// settings to fill, or a FieldWriter with constant ones.
+// Where each setting lies in SETUP.QX. One description serves reading and writing: `map` is a FieldMap.
 
 #include <cstddef>
 
+#include "startup/config/field_map.h"
 #include "startup/config/setup_file.h"
 
 namespace qx::setup_layout {
@@ -105,7 +105,7 @@ void MapMailer(auto map, auto& mailer) {
     entry.Text(61, 26, key.Label);
     entry.Number(87, key.Options);
   });
-  map.Bytes(0xD8D, mailer.Colours);
+  map.Raw(0xD8D, mailer.Colours);
   map.Number(0xD98, mailer.HistoryDays);
   map.Each(0xE3C, 41, mailer.ExternalMail, [](auto entry, auto& external) {
     entry.Text(0, 38, external.Text);
@@ -129,7 +129,7 @@ void MapProfile(auto map, auto& profile) {
   map.Text(30, TerminalProfile::kHandleLength, profile.Handle);
   map.Text(50, TerminalProfile::kPasswordLength, profile.Password);
   map.Number(70, profile.Options);
-  map.Bytes(74, profile.Reserved);
+  map.Raw(74, profile.Reserved);
 }
 
 // The offsets count from kTerminalSection.
@@ -141,14 +141,14 @@ void MapTerminal(auto map, auto& terminal) {
   map.Texts(0x02D, 30, terminal.Macros);
   map.Text(0x315, 59, terminal.DownloadDirectory);
   map.Text(0x351, 59, terminal.UploadMask);
-  map.Bytes(0x38D, terminal.InboundTable);
-  map.Bytes(0x48D, terminal.OutboundTable);
+  map.Raw(0x38D, terminal.InboundTable);
+  map.Raw(0x48D, terminal.OutboundTable);
   map.Number(0x58D, terminal.DialRetrySeconds);
   map.Number(0x58E, terminal.TerminalFlags);
   map.Text(0x596, 59, terminal.EditorCommand);
   MapProfile(map.At(0x5D2), terminal.DefaultProfile);
   map.Number(0x640, terminal.InactivityTenths);
-  map.Bytes(0x8BD, terminal.Vt100Attributes);
+  map.Raw(0x8BD, terminal.Vt100Attributes);
   map.Text(0x8C5, 19, terminal.SecondModemString);
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/text/net_address.h"
 #include "platform/flags.h"
+#include "startup/config/directories.h"
 
 namespace qx {
 
@@ -21,18 +22,18 @@ enum class DisplayOption : uint32_t {
   kBrightBackgrounds = 0x0800,  // nothing blinks
   kBlinking = 0x1000,
 };
-QX_FLAGS(DisplayOption)
+QX_FLAGS(DisplayOption);
 
 enum class FaxOption : uint32_t {
   kPrintReceivedFaxes = 0x40,
 };
-QX_FLAGS(FaxOption)
+QX_FLAGS(FaxOption);
 
 enum class UserFlag : uint32_t {
   kSupervisor = 0x001,
   kRestrictedMenus = 0x400,  // hides the console menu items so marked
 };
-QX_FLAGS(UserFlag)
+QX_FLAGS(UserFlag);
 
 struct ConfiguredUser {
   static constexpr uint32_t kNoPassword = 0xFFFFFFFF;

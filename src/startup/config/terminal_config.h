@@ -33,7 +33,7 @@ enum class TerminalFlag : uint32_t {
   kRows33 = 0x00100000,
   kNoDialScripts = 0x00200000,
 };
-QX_FLAGS(TerminalFlag)
+QX_FLAGS(TerminalFlag);
 
 // What an IEMSI login asks the remote system for.
 enum class ProfileOption : uint32_t {
@@ -46,7 +46,7 @@ enum class ProfileOption : uint32_t {
   kNewFiles = 0x40,
   kScreenClearing = 0x80,
 };
-QX_FLAGS(ProfileOption)
+QX_FLAGS(ProfileOption);
 
 // An IEMSI login: the default one in SETUP.QX, or a record of TERMPROF.QX.
 struct TerminalProfile {
@@ -61,8 +61,8 @@ struct TerminalProfile {
   Flags<ProfileOption> Options;
   std::array<uint8_t, 20> Reserved{};  // travels with the record unchanged
 
-  std::array<uint8_t, kSize> Encode() const;
-  static TerminalProfile Decode(std::span<const uint8_t> bytes);
+  void Encode(std::span<uint8_t, kSize> bytes) const;
+  static TerminalProfile Decode(std::span<const uint8_t, kSize> bytes);
 };
 
 // The terminal's section of SETUP.QX. The offsets are in setup_layout.h.
