@@ -12,10 +12,15 @@ namespace qx {
 struct TransferTotals {
   int64_t SessionBytesReceived = 0;
   int64_t SessionBytesSent = 0;
-  int FilesReceived = 0;  // files that arrived whole or were already here; raised by g_file_received_hook alone
+  int FilesReceived = 0;  // files that arrived whole or were already here; never a cut one
   int SessionFilesSent = 0;
 };
 inline TransferTotals g_transfer_totals;
+
+// These add to the totals and, outside terminal mode, copy them to the activity record.
+void CountBytesReceived(int64_t bytes);
+void CountBytesSent(int64_t bytes);
+void CountFileSent();
 
 struct TransferState {
   bool ReceiveCleanEnd = false;        // the last receive left no file half received that could be had another time
@@ -24,11 +29,6 @@ struct TransferState {
   bool MailBundleReceived = false;     // likewise; also set for conference mail and by a script
 };
 inline TransferState g_transfer;
-
-enum class FileArrival : uint8_t { kTransferred, kAlreadyHere };
-
-// Called outside terminal mode, once for each file that is safely on disk.
-inline Hook<void(FileArrival)> g_file_received_hook{"file received"};
 
 // Gets the header of an FTS-1 caller's mail packet before anything is written; false refuses the caller.
 inline Hook<bool(std::span<const uint8_t> packet_header)> g_identify_caller_hook{"identify FTS-1 caller"};
