@@ -1,6 +1,7 @@
 // Which program this is, and where it was started.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@ namespace qx {
 
 inline constexpr std::string_view kProductId = "Tolvarend/2";
 inline constexpr std::string_view kProgramVersion = "2.26";
+inline constexpr uint8_t kVersionMajor = 2;
+inline constexpr uint8_t kVersionMinor = 26;
 
 // Ends the names of this task's files, as in QXALIVE.0.
 inline constexpr int kTaskNumber = 0;

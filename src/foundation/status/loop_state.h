@@ -15,6 +15,8 @@ struct PendingWork {
   bool OutboundScanPending = true;
   // The NetMail folder is to be scanned from scratch.
   bool OutboundRescanPending = false;
+  // The next preparation turns the POLL statements of the route file into polls; once for each scan.
+  bool PollCollectionDue = false;
   // A session received files that are not unpacked yet.
   bool ReceivedMailPending = false;
   // The last unpacking turned a received message into outbound mail.

@@ -58,7 +58,7 @@ enum class KludgeFlag : uint32_t {
   kRfc = 1U << 29,
   kDnp = 1U << 30,
 };
-QX_FLAGS(KludgeFlag)
+QX_FLAGS(KludgeFlag);
 
 // The flag that a word of a FLAGS line stands for; keywords are upper case.
 std::optional<KludgeFlag> FlagsKludgeKeyword(std::string_view word);

@@ -1,9 +1,7 @@
 // A mail packet (*.PKT): a PacketHeader, packed messages, and a zero word in the place of the next message's type.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,8 +20,8 @@ struct PacketHeader {
   static constexpr uint16_t kCapabilityType2Plus = 0x0001;
   static constexpr uint16_t kCapabilityType2PlusSwapped = 0x0100;
 
-  std::array<uint8_t, kSize> Encode() const;
-  static PacketHeader Decode(std::span<const uint8_t> bytes);
+  Bytes Encode() const;
+  static PacketHeader Decode(ByteSpan bytes);
 
   uint16_t OrigNode = 0;
   uint16_t DestNode = 0;
@@ -63,8 +61,8 @@ PacketHeader MakePacketHeader(const NetAddress& origin, const NetAddress& destin
 struct PackedMsgHeader {
   static constexpr size_t kSize = 14;
 
-  std::array<uint8_t, kSize> Encode() const;
-  static PackedMsgHeader Decode(std::span<const uint8_t> bytes);
+  Bytes Encode() const;
+  static PackedMsgHeader Decode(ByteSpan bytes);
 
   uint16_t Type = kPackedMsgType;
   uint16_t OrigNode = 0;

@@ -31,7 +31,7 @@ enum class MsgAttribute : uint16_t {
   kAuditRequest = 0x4000,
   kFileUpdateRequest = 0x8000,
 };
-QX_FLAGS(MsgAttribute)
+QX_FLAGS(MsgAttribute);
 
 inline constexpr Flags<MsgAttribute> kRequestAttributes = MsgAttribute::kFileRequest | MsgAttribute::kFileUpdateRequest;
 
@@ -46,18 +46,15 @@ struct MsgField {
   static constexpr size_t kMaxLength = N - 1;  // of a text that leaves room for its NUL
 
   // The characters before the first NUL, at most `max_length`.
-  std::string Text(size_t max_length = kMaxLength) const {
-    const auto end = Bytes.begin() + std::min(max_length, N);
-    return {Bytes.begin(), std::find(Bytes.begin(), end, 0)};
-  }
+  std::string Text(size_t max_length = kMaxLength) const { return AsciizToStr(ByteSpan(Raw).first(max_length)); }
 
   // Stores at most kMaxLength characters and fills the rest with NULs.
   void Set(std::string_view text) {
-    Bytes.fill(0);
-    std::copy_n(text.begin(), std::min(text.size(), kMaxLength), Bytes.begin());
+    Raw.fill(0);
+    std::copy_n(text.begin(), std::min(text.size(), kMaxLength), Raw.begin());
   }
 
-  std::array<uint8_t, N> Bytes{};
+  std::array<uint8_t, N> Raw{};
 };
 
 using MsgDateField = MsgField<20>;
@@ -68,8 +65,8 @@ using MsgSubjectField = MsgField<72>;
 struct StoredMsgHeader {
   static constexpr size_t kSize = 190;
 
-  std::array<uint8_t, kSize> Encode() const;
-  static StoredMsgHeader Decode(std::span<const uint8_t> bytes);
+  Bytes Encode() const;
+  static StoredMsgHeader Decode(ByteSpan bytes);
 
   // The CRC-16 by which the index tells that the file still holds the message it was made from.
   uint16_t Crc() const;
@@ -84,8 +81,8 @@ struct StoredMsgHeader {
   uint16_t Cost = 0;
   uint16_t OrigNet = 0;
   uint16_t DestNet = 0;
-  uint32_t DateWritten = 0;  // a DateStamp
-  uint32_t DateArrived = 0;  // a DateStamp
+  DateStamp DateWritten;
+  DateStamp DateArrived;
   uint16_t ReplyTo = 0;
   Flags<MsgAttribute> Attribute;
   uint16_t NextReply = 0;

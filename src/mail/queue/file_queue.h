@@ -3,10 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "foundation/files/kes_file.h"
 #include "mail/queue/file_queue_entry.h"
@@ -95,18 +93,24 @@ class FileQueue {
   friend class FileQueuePacker;
 
   OpenResult Create();
-  std::optional<std::span<const uint8_t>> Window(int32_t position, size_t size, size_t read_ahead);
-  std::optional<std::span<const uint8_t>> RecordAt(int32_t position, size_t read_ahead);
+  OpenResult ReadHeader();
+
+  // These give none, without an error, when the file ends too early. The bytes are valid until the next read.
+  std::optional<ByteSpan> Window(int32_t position, size_t size, size_t read_ahead);
+  std::optional<ByteSpan> RecordAt(int32_t position, size_t read_ahead);
   std::optional<FileQueueEntry> EntryAt(int32_t position, size_t read_ahead);
+
+  // The end of the last whole record.
   std::optional<int32_t> FindEnd();
-  bool Overwrite(int32_t position, std::span<const uint8_t> bytes);
+  bool CutAt(int32_t position);
+  bool OverwriteStatus(int32_t position, ByteSpan bytes);
   bool IsDueForRemote(const FileQueueEntry& entry) const;
   bool Fail(KesErrorCode error);
 
   KesFile file_;
   FileQueueHeader header_;
   KesErrorCode last_error_ = KesErrorCode::kNone;
-  std::vector<uint8_t> buffer_;
+  Bytes buffer_;
   int32_t buffer_start_ = 0;
   int32_t read_position_ = kFirstRecord;
   int32_t whole_up_to_ = kFirstRecord;  // the records before this position are known not to be torn

@@ -1,12 +1,9 @@
 // The records of the static queue FILQUEUE.QX: a header, then entries of varying length.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "foundation/text/net_address.h"
 #include "foundation/time/date_time.h"
@@ -18,10 +15,10 @@ struct FileQueueHeader {
   static constexpr size_t kSize = 1024;
   static constexpr int32_t kPackUnderWay = -1;
 
-  std::array<uint8_t, kSize> Encode() const;
+  Bytes Encode() const;
 
   // None when the signature or the revision is wrong.
-  static std::optional<FileQueueHeader> Decode(std::span<const uint8_t> bytes);
+  static std::optional<FileQueueHeader> Decode(ByteSpan bytes);
 
   UnixTime Created = 0;
   UnixTime PackedDate = 0;  // midnight of the day of the last pack
@@ -50,7 +47,7 @@ enum class FileQueueStatus : uint32_t {
   kLock = 0x40000000,             // not sent
   kDel = 0x80000000,              // finished; dropped by the next pack
 };
-QX_FLAGS(FileQueueStatus)
+QX_FLAGS(FileQueueStatus);
 
 inline constexpr Flags<FileQueueStatus> kFileQueueKinds =
     FileQueueStatus::kSpool | FileQueueStatus::kFReq | FileQueueStatus::kFile;
@@ -61,12 +58,12 @@ struct FileQueueEntry {
   static constexpr size_t kStatusOffset = 6;  // ModifierTime follows Status
 
   // The whole record, with its length word.
-  std::vector<uint8_t> Encode() const;
+  Bytes Encode() const;
 
   // Takes a whole record; none when it is too short or a text runs over its end.
-  static std::optional<FileQueueEntry> Decode(std::span<const uint8_t> record);
+  static std::optional<FileQueueEntry> Decode(ByteSpan record);
 
-  bool IsPoll() const { return !Status.HasAny(kFileQueueKinds); }
+  bool IsPoll() const { return !Status.Has(kFileQueueKinds); }
 
   // Whether the After or Until modifier, if there is one, holds at `now`.
   bool IsDueAt(UnixTime now) const;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/status/show_status.h"
+#include "foundation/status/status_line.h"
 #include "foundation/time/deadline.h"
 #include "mail/queue/file_queue.h"
 
@@ -14,12 +14,15 @@ enum class QueueWaitOption : uint32_t {
   kCancellable = 0x2,  // by Alt-Q
   kExclusive = 0x4,
 };
-QX_FLAGS(QueueWaitOption)
+QX_FLAGS(QueueWaitOption);
 
 enum class QueueWaitResult { kOpen, kCancelled, kFailed };
 
 // Opens the queue, waiting while another program has it to itself. A failure is shown in `mode`.
 QueueWaitResult OpenFileQueueWaiting(FileQueue& queue, Flags<QueueWaitOption> options, StatusMode mode);
+
+// Whether a file could not be created because another program was there first.
+bool IsHeldByAnother(KesErrorCode error);
 
 // The lock file FILQUEUE.LCK, held while entries are added or rewritten. Its time shows that the holder is alive.
 class FileQueueLock {

@@ -4,11 +4,10 @@
 // elements. A section token stands for a SCHEDULE line.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 
+#include "foundation/text/bytes.h"
 #include "foundation/time/date_time.h"
 
 namespace qx {
@@ -18,8 +17,8 @@ std::string RouteBinaryPath();
 struct RouteBinaryHeader {
   static constexpr size_t kSize = 520;
 
-  std::array<uint8_t, kSize> Encode() const;
-  static bool IsValid(std::span<const uint8_t> bytes);
+  Bytes Encode() const;
+  static bool IsValid(ByteSpan bytes);
 
   UnixTime CompileTime = 0;
   UnixTime SourceTime = 0;

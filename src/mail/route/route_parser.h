@@ -23,7 +23,7 @@ class RouteParser {
   // Takes a line without its comment. False at the first error, after which no more lines may be given.
   [[nodiscard]] bool ParseLine(std::string_view line);
 
-  const std::vector<uint8_t>& Tokens() const { return tokens_; }
+  const Bytes& Tokens() const { return tokens_; }
   const SyntaxError& Error() const { return error_; }
 
  private:
@@ -37,7 +37,7 @@ class RouteParser {
   void PutText(std::string_view text);
   bool Fail(RouteError kind, std::string message);
 
-  std::vector<uint8_t> tokens_;
+  Bytes tokens_;
   SyntaxError error_;
   const RouteKeyword* command_ = nullptr;
   bool list_empty_ = false;

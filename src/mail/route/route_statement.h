@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +46,6 @@ struct EventStatements {
 
 // The statements that hold during an event: those before the first section, and those of the first run of sections
 // with the event's tag.
-EventStatements ReadEventStatements(std::span<const uint8_t> tokens, char event_tag);
+EventStatements ReadEventStatements(ByteSpan tokens, char event_tag);
 
 }  // namespace qx

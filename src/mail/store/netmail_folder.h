@@ -12,6 +12,9 @@
 
 namespace qx {
 
+// How long to wait for an editor or another task that holds a message file.
+inline constexpr int kMsgOpenTenths = 600;
+
 std::string MsgFilePath(uint32_t number);
 
 // A message number as it stands in a file name, a bundle record or the file-attach list: digits only, and not 0.

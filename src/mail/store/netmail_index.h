@@ -16,7 +16,7 @@ enum class IndexStatus : uint32_t {
   kImmediateMail = 0x4,
   kScanned = 0x8,
 };
-QX_FLAGS(IndexStatus)
+QX_FLAGS(IndexStatus);
 
 // Every message that may have to leave the system: outbound NetMail, static-queue destinations and polls. The folder
 // scan and the unpacker fill it; routing, the packer and the post-session update change its entries in place.

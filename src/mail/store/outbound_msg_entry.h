@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <span>
 
 #include "foundation/text/net_address.h"
 #include "mail/format/kludges.h"
@@ -31,7 +29,7 @@ enum class RouteFlag : uint32_t {
   kDeferred = 0x20000000,      // not to be sent in this event; can be picked up
   kDone = 0x40000000,          // nothing more to do; always the whole value
 };
-QX_FLAGS(RouteFlag)
+QX_FLAGS(RouteFlag);
 
 // Static-queue destinations and polls have no file; their entries are numbered from here.
 inline constexpr uint32_t kFirstPseudoNumber = 0x6000000;
@@ -41,8 +39,8 @@ struct OutboundMsgEntry {
   static constexpr size_t kSize = 42;
   static constexpr size_t kHalfSize = kSize / 2;  // the info cache holds all first halves, then all second halves
 
-  std::array<uint8_t, kSize> Encode() const;
-  static OutboundMsgEntry Decode(std::span<const uint8_t> bytes);
+  Bytes Encode() const;
+  static OutboundMsgEntry Decode(ByteSpan bytes);
 
   bool IsPoll() const { return KludgeFlags.Has(KludgeFlag::kPoll); }
 

@@ -1,0 +1,77 @@
+#include "mail/store/file_info_list.h"
+
+#include <algorithm>
+
+#include "foundation/files/text_line_reader.h"
+#include "foundation/status/status_line.h"
+#include "foundation/text/strings.h"
+#include "mail/store/netmail_folder.h"
+#include "mail/store/netmail_index.h"
+#include "startup/config/directories.h"
+
+namespace qx {
+namespace {
+
+void ShowListError(KesErrorCode error) {
+  ShowStatus(StatusMode::kActivity, "? " + FileErrorText(FileInfoListPath(), error));
+}
+
+bool IsKnownToBeSent(uint32_t number) {
+  const OutboundMsgEntry* entry = g_netmail_index.FindMsgEntry(number);
+  if (entry != nullptr && entry->Attribute.Has(MsgAttribute::kSent)) return true;
+
+  KesFile file;
+  if (OpenSharedFile(MsgFilePath(number), kReadDenyNone, kMsgOpenTenths, file)) {
+    const std::optional<StoredMsgHeader> header = ReadMsgHeader(file);
+    return header && header->Attribute.Has(MsgAttribute::kSent);
+  }
+  if (LastKesError == KesErrorCode::kAccessDenied || LastKesError == KesErrorCode::kSharingViolation) {
+    ShowListError(LastKesError);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string FileInfoListPath() { return g_directories.Outbound + "QXFILINF.QX$"; }
+
+std::string MakeFileInfoLine(uint32_t message_number, std::string_view file_name) {
+  return std::to_string(message_number) + " " + UpperCaseStr(file_name) + "\r\n";
+}
+
+bool AppendFileInfoLine(uint32_t message_number, std::string_view file_name) {
+  KesFile file;
+  if (KesFileOpenOrCreate(FileInfoListPath(), kUpdateDenyWrite | KesOpenMode::kAtEnd, file) &&
+      KesFileWriteAll(file, MakeFileInfoLine(message_number, file_name)) && KesFileClose(file)) {
+    return true;
+  }
+  ShowListError(LastKesError);
+  return false;
+}
+
+bool FileInfoListReader::Open() {
+  messages_.clear();
+  TextLineReader reader;
+  reader.SetCommentChar(std::nullopt);
+  if (reader.Open(FileInfoListPath(), kReadDenyWrite)) {
+    while (!reader.AtEnd() && reader.LastError() == KesErrorCode::kNone) {
+      const std::vector<std::string> words = SplitWords(reader.ReadLine(), " ");
+      const std::optional<uint32_t> number = words.size() < 2 ? std::nullopt : ParseMsgNumber(words[0]);
+      if (number) messages_[UpperCaseStr(words[1])].push_back(*number);
+    }
+  }
+  complete_ = reader.LastError() == KesErrorCode::kNone;
+  if (!complete_) ShowListError(reader.LastError());
+  return complete_;
+}
+
+bool FileInfoListReader::IsStillAttached(std::string_view names, uint32_t excluded_number) const {
+  if (!complete_) return true;
+  const auto needs_file = [&](uint32_t number) { return number != excluded_number && !IsKnownToBeSent(number); };
+  return std::ranges::any_of(SplitWords(UpperCaseStr(names), " "), [&](const std::string& name) {
+    const auto found = messages_.find(name);
+    return found != messages_.end() && std::ranges::any_of(found->second, needs_file);
+  });
+}
+
+}  // namespace qx

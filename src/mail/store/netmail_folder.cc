@@ -1,0 +1,86 @@
+#include "mail/store/netmail_folder.h"
+
+#include <algorithm>
+
+#include "foundation/files/file_ops.h"
+#include "foundation/files/find.h"
+#include "foundation/files/paths.h"
+#include "foundation/process/scoped.h"
+#include "foundation/text/numbers.h"
+#include "foundation/text/strings.h"
+#include "mail/store/netmail_index.h"
+#include "startup/config/directories.h"
+
+namespace qx {
+namespace {
+
+constexpr int kMaxCreateAttempts = 1000;
+
+}  // namespace
+
+std::string MsgFilePath(uint32_t number) { return g_directories.Netmail + std::to_string(number) + ".MSG"; }
+
+std::optional<uint32_t> ParseMsgNumber(std::string_view text) {
+  if (!AllCharsInSet(text, kDigits)) return std::nullopt;
+  const int32_t number = ParseInteger(text).value_or(0);
+  if (number <= 0) return std::nullopt;
+  return number;
+}
+
+std::vector<FolderMessage> ListNetmailFolder() {
+  std::vector<FolderMessage> messages;
+  for (const KesFindResult& file :
+       FindFiles(g_directories.Netmail + "*.MSG", kFindAllFiles | KesFileAttr::kDirectory)) {
+    if (const std::optional<uint32_t> number = ParseMsgNumber(FileBaseName(file.Name))) {
+      messages.push_back({*number, file.Attr.Has(KesFileAttr::kReadOnly), file.Size == 0});
+    }
+  }
+  // 7.MSG, 7.msg and 07.MSG all lead to one file, which must not be sent three times.
+  std::ranges::stable_sort(messages, {}, &FolderMessage::Number);
+  messages.erase(std::ranges::unique(messages, {}, &FolderMessage::Number).begin(), messages.end());
+  return messages;
+}
+
+uint32_t NextFreeMsgNumber() {
+  const std::vector<FolderMessage> messages = ListNetmailFolder();
+  return messages.empty() ? 1 : messages.back().Number + 1;
+}
+
+std::optional<StoredMsgHeader> ReadMsgHeader(KesFile& file) {
+  std::array<uint8_t, StoredMsgHeader::kSize> bytes{};
+  if (!KesFileReadExact(file, bytes)) return std::nullopt;
+  return StoredMsgHeader::Decode(bytes);
+}
+
+bool RewriteMsgHeader(KesFile& file, const StoredMsgHeader& header) { return KesFileWriteAt(file, 0, header.Encode()); }
+
+NewMsgFile::~NewMsgFile() {
+  if (!unfinished_) return;
+  const ScopedValue keep_reason(LastKesError, LastKesError);
+  KesFileClose(file_);
+  KesDeleteFile(Path());
+}
+
+bool NewMsgFile::CreateNextMsgFile() {
+  for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
+    number_ = g_netmail_index.TakeNextMsgNumber();
+    unfinished_ = KesFileCreateNew(Path(), kUpdateDenyWrite, file_);
+    if (unfinished_ || LastKesError != KesErrorCode::kFileExists) break;
+  }
+  return unfinished_;
+}
+
+bool NewMsgFile::Write(const StoredMsgHeader& header, std::string_view text) {
+  Bytes bytes = header.Encode();
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  return KesFileWriteAll(file_, bytes);
+}
+
+bool NewMsgFile::AppendText(std::string_view text) { return KesFileWriteAll(file_, text); }
+
+bool NewMsgFile::Finish() {
+  unfinished_ = !KesFileClose(file_);
+  return !unfinished_;
+}
+
+}  // namespace qx
