@@ -86,6 +86,9 @@ class HostFile {
 
   [[nodiscard]] KesErrorCode SetWriteTime(UnixTime time);
 
+  // Sets the write time to now, or further when that would not show: file times go in steps of two seconds.
+  [[nodiscard]] KesErrorCode Touch();
+
   // The number of objects that are open now.
   static int OpenCount();
 

@@ -52,7 +52,7 @@ void SetCursorShape(CursorShape shape);
 // Whether the top bit of an attribute brightens the background instead of blinking.
 void SetBrightBackgrounds(bool bright);
 
-// The attribute of ConsoleWrite and ClearScreen.
+// The attribute of ConsoleWrite.
 Attribute TextAttribute();
 void SetTextAttribute(Attribute attribute);
 

@@ -39,7 +39,7 @@ int ScreenColumns();
 int ScreenRows();
 Rect WholeScreen();
 // One row over the full width.
-Rect ScreenRow(int row);
+Rect WholeRow(int row);
 
 // Where centred windows go. Both follow the screen's present size.
 inline int CentreColumn() { return ScreenColumns() / 2; }

@@ -1,7 +1,6 @@
 // The keyboard lock: while a password is set, every key counts as its next character and does nothing else.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include "platform/keys.h"

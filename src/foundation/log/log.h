@@ -27,7 +27,8 @@ bool LogClassEnabled(char line_class);
 // new line. A write error closes the log silently. LastKesError is left as it was.
 void LogWrite(std::string_view text);
 
-// Appends to the configured file, or creates it. When that fails the program ends with errorlevel 2.
+// Appends to the configured file, or creates it. When that fails, OpenLog ends the program with errorlevel 2.
+[[nodiscard]] bool TryOpenLog(bool write_header);
 void OpenLog(bool write_header);
 void CloseLog();
 bool LogIsOpen();

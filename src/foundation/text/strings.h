@@ -68,7 +68,8 @@ std::vector<std::string> SplitFields(std::string_view text, char separator);
 // The text trimmed, with one blank on each side, as it stands in a window's frame.
 std::string FrameTitle(std::string_view text);
 
-// "On " or "Off".
+// Three characters wide: "On " or "Off", and "Yes" or "No ".
 std::string OnOffText(bool on);
+std::string YesNoText(bool yes);
 
 }  // namespace qx

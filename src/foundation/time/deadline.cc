@@ -1,0 +1,44 @@
+#include "foundation/time/deadline.h"
+
+#include <algorithm>
+
+#include "foundation/process/exit.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
+
+namespace qx {
+
+int64_t NowMs() { return CurrentClock().MonotonicMs(); }
+
+Deadline SetDeadline(int64_t tenths) { return {NowMs() + tenths * kMsPerTenth}; }
+
+bool DeadlinePassed(Deadline deadline) { return DeadlineWithin(deadline, 0); }
+
+bool DeadlineWithin(Deadline deadline, int64_t tenths) {
+  return deadline.AtMs && NowMs() >= *deadline.AtMs - tenths * kMsPerTenth;
+}
+
+void AttendToConsole() {
+  CheckCloseRequest();
+  PaintScreenIfDue();
+}
+
+void GiveTimeSlice() {
+  AttendToConsole();
+  CurrentClock().SleepMs(1);
+}
+
+void DelayTenths(int64_t tenths) { DelayMs(tenths * kMsPerTenth); }
+
+void DelayMs(int64_t milliseconds) {
+  // In pieces, so that a close request need not wait for a long pause to end.
+  for (int64_t left = milliseconds; left > 0; left -= kMsPerTenth) {
+    CheckCloseRequest();
+    PaintScreen();
+    CurrentClock().SleepMs(std::min<int64_t>(left, kMsPerTenth));
+  }
+}
+
+uint32_t RandomBelow(uint32_t limit) { return CurrentClock().Random(limit); }
+
+}  // namespace qx

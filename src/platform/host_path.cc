@@ -1,0 +1,105 @@
+#include "platform/host_path.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/code_page.h"
+#include "platform/directory_cache.h"
+
+namespace qx {
+namespace {
+
+constexpr char kRootDrive = 'C';
+
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && UpCaseChar(path[0]) >= 'A' && UpCaseChar(path[0]) <= 'Z';
+}
+
+bool Exists(const std::string& host_path) {
+  struct stat status {};
+  return lstat(host_path.c_str(), &status) == 0;
+}
+
+// Appends `name` to the directory in `resolved` as the host spells it, or sets the error and appends it as it is.
+void Descend(ResolvedPath& resolved, std::string_view name, bool last) {
+  const std::string directory = resolved.Host;
+  resolved.Host += name;
+  if (resolved.Error != KesErrorCode::kNone || Exists(resolved.Host)) return;
+  if (errno != ENOENT) {
+    resolved.Error = MapOsReturnCode(errno);
+    return;
+  }
+  const DirectoryNames* names = nullptr;
+  if (ReadDirectoryNames(directory, names) == KesErrorCode::kNone) {
+    if (const auto found = names->find(UpperCaseStr(name)); found != names->end()) {
+      resolved.Host = directory + found->second.front();
+      resolved.Ambiguous |= found->second.size() > 1;
+      return;
+    }
+  }
+  resolved.Error = last ? KesErrorCode::kFileNotFound : KesErrorCode::kPathNotFound;
+}
+
+bool MatchesPattern(std::string_view name, std::string_view mask) {
+  size_t n = 0;
+  size_t m = 0;
+  size_t behind_star = std::string_view::npos;
+  size_t star_end = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      behind_star = ++m;
+      star_end = n;
+    } else if (m < mask.size() && (mask[m] == '?' || UpCaseChar(mask[m]) == UpCaseChar(name[n]))) {
+      ++m;
+      ++n;
+    } else if (behind_star != std::string_view::npos) {
+      m = behind_star;
+      n = ++star_end;
+    } else {
+      return false;
+    }
+  }
+  return mask.find_first_not_of('*', m) == std::string_view::npos;
+}
+
+}  // namespace
+
+ResolvedPath ResolvePath(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return {"", KesErrorCode::kInvalidParameters};
+  if (HasDrive(path)) {
+    if (UpCaseChar(path[0]) != kRootDrive) return {std::string(path), KesErrorCode::kInvalidDrive};
+    path.remove_prefix(2);
+  }
+  std::string spelled(path.empty() ? "." : path);
+  std::ranges::replace(spelled, '\\', '/');
+  if (Exists(spelled)) return {spelled};
+
+  ResolvedPath resolved;
+  for (std::string_view rest = spelled; !rest.empty();) {
+    const size_t length = std::min(rest.find('/'), rest.size());
+    if (length > 0) Descend(resolved, rest.substr(0, length), length == rest.size());
+    if (length == rest.size()) break;
+    resolved.Host += '/';
+    rest.remove_prefix(length + 1);
+  }
+  return resolved;
+}
+
+std::string HostPath(std::string_view path) { return ResolvePath(path).Host; }
+
+std::string ProgramPath(std::string_view host_path) {
+  std::string path = host_path.starts_with('/') ? std::string{kRootDrive, ':'} : std::string();
+  path += host_path;
+  std::ranges::replace(path, '/', '\\');
+  return path;
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  if (MatchesPattern(name, mask)) return true;
+  return mask.ends_with(".*") && name.find('.') == std::string_view::npos &&
+         MatchesPattern(name, mask.substr(0, mask.size() - 2));
+}
+
+}  // namespace qx
