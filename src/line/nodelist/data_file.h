@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "foundation/files/kes_file.h"
@@ -28,8 +27,8 @@ struct TaFileHeader {
   int32_t RootPage = 0;  // Of an index file.
   uint16_t ItemSize = 0;
 
-  void Encode(std::span<uint8_t, kSize> bytes) const;
-  static TaFileHeader Decode(std::span<const uint8_t, kSize> bytes);
+  Bytes Encode() const;
+  static TaFileHeader Decode(ByteSpan bytes);
 };
 
 // A file of equal-sized records, numbered from 1, whose first four bytes are 0 while they are in use. Only opening and
@@ -39,7 +38,7 @@ class TaDataFile {
   [[nodiscard]] TaError TaOpenFile(const std::string& path, size_t record_size, TaAccess access);
   // Makes an empty file, open for writing.
   [[nodiscard]] TaError TaCreateData(const std::string& path, size_t record_size);
-  // Writes the header of a file that was changed.
+  // Both write the header of a file that was changed, and return once it is on disk.
   void TaFlushData();
   void TaCloseData();
 
@@ -57,9 +56,7 @@ class TaDataFile {
 
   template <typename Record>
   void TaPutRec(int32_t number, const Record& record) {
-    std::array<uint8_t, Record::kSize> bytes{};
-    record.Encode(bytes);
-    WriteItem(number, bytes);
+    WriteItem(number, record.Encode());
   }
 
   // Stores the record, in the place freed last if there is one, and returns its number.
@@ -83,16 +80,15 @@ class TaDataFile {
   TaError Open(const std::string& path, size_t item_size, TaAccess access, TaError when_size_differs);
   TaError Create(const std::string& path, size_t item_size);
   // Both take the beginning of an item, or all of it.
-  bool ReadItem(int32_t number, std::span<uint8_t> bytes);
-  void WriteItem(int32_t number, std::span<const uint8_t> bytes);
+  bool ReadItem(int32_t number, MutableByteSpan bytes);
+  void WriteItem(int32_t number, ByteSpan bytes);
   int32_t ReadStatus(int32_t number);
   int32_t TaNewRecNo();
   void Release(int32_t number);
   [[nodiscard]] bool Holds(int32_t number) const { return number > 0 && number < record_count_; }
-  [[noreturn]] void Fail(TaError error, int32_t number) const { TaFatalError(error, path_, number); }
+  [[noreturn]] void Fail(TaError error, int32_t number) const { TaFatalError(error, file_.Name, number); }
 
   KesFile file_;
-  std::string path_;
   TaFileHeader header_;
   int32_t record_count_ = 0;
   bool changed_ = false;

@@ -31,14 +31,14 @@ class TaSearchPath {
   uint64_t version_ = 0;
 };
 
-// A B-tree file of short keys, each with a data reference. Keys are cut to the key length. Only opening and creating
-// can fail; any later failure, a damaged tree included, is fatal (TaFatalError).
+// A B-tree file of short keys, each with a data reference. Keys are cut to the key length. Only opening can fail;
+// any other failure, a damaged tree included, is fatal (TaFatalError).
 class TaIndexFile {
  public:
   [[nodiscard]] TaError TaOpenIndex(const std::string& path, size_t key_length, TaDuplicates duplicates,
                                     TaAccess access);
   // Makes an empty index, open for writing.
-  [[nodiscard]] TaError TaCreateIndex(const std::string& path, size_t key_length, TaDuplicates duplicates);
+  void TaCreateIndex(const std::string& path, size_t key_length, TaDuplicates duplicates);
   // Changes reach the file only with one of these two.
   void TaFlushIndex();
   void TaCloseIndex();

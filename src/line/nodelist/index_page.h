@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
+
+#include "foundation/text/bytes.h"
 
 namespace qx {
 
@@ -56,9 +57,9 @@ struct TaIndexPage {
     constexpr size_t kItemOverhead = 9;
     return kHeadSize + kMaxItems * (key_length + kItemOverhead);
   }
-  void Encode(std::span<uint8_t> bytes, size_t key_length) const;
+  Bytes Encode(size_t key_length) const;
   // None when the page claims more items than fit.
-  static std::optional<TaIndexPage> Decode(std::span<const uint8_t> bytes, size_t key_length);
+  static std::optional<TaIndexPage> Decode(ByteSpan bytes, size_t key_length);
 };
 
 }  // namespace qx

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "foundation/text/bytes.h"
 #include "foundation/text/net_address.h"
 #include "platform/flags.h"
 
@@ -56,7 +56,7 @@ enum class NodeFlag : uint32_t {
   kV120l = 0x8000000,
   kV120h = 0x10000000,
 };
-QX_FLAGS(NodeFlag)
+QX_FLAGS(NodeFlag);
 
 struct NodeFlagInfo {
   std::string_view Name;
@@ -105,8 +105,8 @@ struct NodeRecord {
   std::string Sysop;
   std::string Source;
 
-  void Encode(std::span<uint8_t, kSize> bytes) const;
-  static NodeRecord Decode(std::span<const uint8_t, kSize> bytes);
+  Bytes Encode() const;
+  static NodeRecord Decode(ByteSpan bytes);
 };
 
 }  // namespace qx

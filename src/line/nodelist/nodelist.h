@@ -12,10 +12,6 @@ struct NodelistState {
 
   // The flags of the node that LookupNode found last, in upper case and framed by commas (",CM,XA,"), or empty.
   std::string NodeFlagText;
-
-  // Numbers are about to be dialled, so lookups expand their macros and distrust those of the raw nodelist. The
-  // nodelist manager clears this, to show and export numbers as they are written.
-  bool ForDialling = true;
 };
 inline NodelistState g_nodelist;
 

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "foundation/text/bytes.h"
 #include "line/nodelist/node_record.h"
 
 namespace qx {
@@ -25,8 +25,8 @@ struct PhoneCostRecord {
   std::string Translation;
   uint16_t Cost = kUnknownCost;
 
-  void Encode(std::span<uint8_t, kSize> bytes) const;
-  static PhoneCostRecord Decode(std::span<const uint8_t, kSize> bytes);
+  Bytes Encode() const;
+  static PhoneCostRecord Decode(ByteSpan bytes);
 };
 
 struct PricedPhone {
