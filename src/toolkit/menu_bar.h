@@ -95,8 +95,11 @@ class MenuBar {
  private:
   class PullDown;
 
+  int MenuCount() const { return static_cast<int>(menus_.size()); }
+  const Menu& MenuAt(int index) const { return menus_[static_cast<size_t>(index)]; }
+
   void OpenCurrentMenu();
-  void DrawTitles(bool highlight) const;
+  void DrawTitles(std::optional<int> open_menu) const;
   void SwitchTo(int menu);
   void SwitchBy(int step);
   void SwitchToTitleAt(int column);

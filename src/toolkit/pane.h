@@ -44,10 +44,8 @@ class Pane {
   // The cursor stays inside the pane.
   void PlaceCursor(int column, int row) const;
 
- protected:
-  void WriteCells(int column, int row, const std::vector<Cell>& cells) const;
-
  private:
+  void Put(int column, int row, Cell cell) const;
   int CentredColumn(int length) const;
 
   Rect area_;

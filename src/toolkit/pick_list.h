@@ -105,6 +105,8 @@ class PickList : public CommandWindow {
   std::optional<int> FindMatch(int start) const;
 
  private:
+  enum class Bar : bool { kHidden, kShown };
+
   int Columns() const;
   int ItemWidth() const;
   int PageSize() const { return Columns() * Height(); }
@@ -117,12 +119,12 @@ class PickList : public CommandWindow {
   void MoveBy(int distance);
   void Page(int direction);
   void ScrollToChoice();
-  void TypeAhead(char character);
+  void TypeAhead(char capital);
   std::optional<Command> Click(int column, int row);
   void ClickScrollBar(int row);
 
-  void DrawItems(bool with_bar);
-  void DrawItem(int slot, bool with_bar) const;
+  void DrawItems(Bar bar) const;
+  void DrawItem(int index, Bar bar) const;
   void DrawScrollBar() const;
   bool HasScrollBar() const;
 

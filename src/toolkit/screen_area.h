@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ struct Rect {
   }
   // Larger by `cells` on every side; smaller when that is negative.
   constexpr Rect Grown(int cells) const { return {Left - cells, Top - cells, Right + cells, Bottom + cells}; }
+  // The part that also belongs to `other`.
+  constexpr Rect Within(const Rect& other) const {
+    return {std::max(Left, other.Left), std::max(Top, other.Top), std::min(Right, other.Right), std::min(Bottom, other.Bottom)};
+  }
 
   bool operator==(const Rect&) const = default;
 };
@@ -44,6 +49,9 @@ Rect WholeRow(int row);
 // Where centred windows go. Both follow the screen's present size.
 inline int CentreColumn() { return ScreenColumns() / 2; }
 inline int CentreRow() { return ScreenRows() / 2; }
+
+Cell CellAt(int column, int row);
+void PutCell(int column, int row, Cell cell);
 
 // Every byte takes one cell, control characters included.
 void WriteText(int column, int row, std::string_view text, Attribute attribute);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ class Window : public Pane {
   void Hide();
   bool IsShown() const { return covered_.has_value(); }
 
+  // Runs `draw` on the screen below all windows: what it writes there shows as they close.
+  static void DrawBehindAll(const std::function<void()>& draw) { Uncover(nullptr, draw); }
+
  protected:
   bool HasFrame() const { return frame_.has_value(); }
 
@@ -60,6 +64,8 @@ class Window : public Pane {
   // Saves what lies below and draws the window; and the reverse.
   void Lay();
   void Lift();
+  // Runs `action` with every window above `floor` (all of them for null) taken off the screen.
+  static void Uncover(const Window* floor, const std::function<void()>& action);
 
   void DrawFrame() const;
   void DrawHeaderLines() const;
@@ -76,7 +82,7 @@ class Window : public Pane {
   std::optional<AreaCopy> covered_;   // while shown
   std::optional<AreaCopy> contents_;  // while hidden
   CursorState cursor_found_;
-  Window* below_ = nullptr;
+  Window* below_ = nullptr;  // the next in the stack of shown windows
 };
 
 }  // namespace qx

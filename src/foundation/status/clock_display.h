@@ -1,22 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
-
-#include "foundation/time/date_time.h"
 
 // The clock at the top right of the main screen, its minute tick, and the countdown to the end of the event.
 
 namespace qx {
-
-// What the countdown needs of the event schedule, which keeps it up to date.
-struct EventTimes {
-  // Start plus duration of the current event; none in a gap between events.
-  std::optional<UnixTime> CurrentEnd;
-  std::optional<UnixTime> NextStart;
-};
-
-inline EventTimes g_event_times;
 
 struct ClockState {
   // The clock keeps counting but draws nothing.

@@ -1,0 +1,59 @@
+#include "toolkit/pane.h"
+
+#include <algorithm>
+#include <string>
+
+#include "toolkit/marked_text.h"
+
+namespace qx {
+
+void Pane::Write(int column, int row, std::string_view text, Attribute attribute) const {
+  for (const char character : text) Put(column++, row, {character, attribute});
+}
+
+void Pane::WriteCentred(int row, std::string_view text) const {
+  Write(CentredColumn(static_cast<int>(text.size())), row, text);
+}
+
+void Pane::WriteRight(int row, std::string_view text) const {
+  Write(Width() - static_cast<int>(text.size()) + 1, row, text);
+}
+
+void Pane::WriteField(int column, int row, int width, std::string_view text) const {
+  std::string field(text);
+  field.resize(static_cast<size_t>(std::max(width, 0)), ' ');
+  Write(column, row, field);
+}
+
+void Pane::WriteMarked(int column, int row, std::string_view text) const {
+  for (const Cell& cell : MarkedCells(text, colours_.Text, colours_)) Put(column++, row, cell);
+}
+
+void Pane::WriteMarkedCentred(int row, std::string_view text) const {
+  WriteMarked(CentredColumn(DisplayLength(text)), row, text);
+}
+
+void Pane::Clear() const { ClearArea(area_, colours_.Text); }
+
+void Pane::ClearRow(int row) const { WriteField(1, row, Width(), {}); }
+
+void Pane::Recolour(int column, int row, int length, Attribute attribute) const {
+  RecolourArea(Rect::OfSize(ColumnOnScreen(column), RowOnScreen(row), length, 1).Within(area_), attribute);
+}
+
+void Pane::ScrollUp(int top, int bottom) const {
+  const Rect rows{area_.Left, RowOnScreen(top), area_.Right, RowOnScreen(bottom)};
+  ScrollArea(rows.Within(area_), 1, colours_.Text);
+}
+
+void Pane::PlaceCursor(int column, int row) const {
+  MoveCursor(ColumnOnScreen(std::max(1, std::min(column, Width()))), RowOnScreen(std::max(1, std::min(row, Height()))));
+}
+
+void Pane::Put(int column, int row, Cell cell) const {
+  if (area_.Contains(ColumnOnScreen(column), RowOnScreen(row))) PutCell(ColumnOnScreen(column), RowOnScreen(row), cell);
+}
+
+int Pane::CentredColumn(int length) const { return std::max(0, Width() - length) / 2 + 1; }
+
+}  // namespace qx
