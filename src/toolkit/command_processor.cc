@@ -65,10 +65,10 @@ Command CommandProcessor::Next() {
 Command CommandProcessor::Read() {
   if (!reader_) return Command::kError;
   last_key_ = reader_();
-  const Key first = last_key_.Pressed;
+  const Key first = last_key_.Word;
   if (keys_.StartsSequence(first)) {
     last_key_ = reader_();
-    return keys_.Find(first, last_key_.Pressed).value_or(Command::kNone);
+    return keys_.Find(first, last_key_.Word).value_or(Command::kNone);
   }
   return keys_.Find(first).value_or(KeyChar(first) != 0 ? Command::kCharacter : Command::kNone);
 }

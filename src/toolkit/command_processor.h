@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/key.h"
+#include "platform/keyboard.h"
 
 namespace qx {
 
@@ -94,13 +94,6 @@ bool IsSameKey(Key a, Key b);
 
 // Arrows, paging, Home and End, Enter, Esc and the mouse buttons.
 KeyTable DefaultListKeys();
-
-// A key as a command processor reads it, with the cell under the pointer when it is a mouse button.
-struct KeyEvent {
-  Key Pressed{};
-  int Column = 0;
-  int Row = 0;
-};
 
 // Turns keys into commands through a key table.
 class CommandProcessor {

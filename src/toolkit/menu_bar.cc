@@ -83,7 +83,7 @@ class MenuBar::PullDown : public PickList {
   void Update() override {
     Draw();
     if (!style_.HelpRow) return;
-    ClearArea(ScreenRow(ScreenRows()), style_.Bar);
+    ClearArea(WholeRow(ScreenRows()), style_.Bar);
     WriteText(1, ScreenRows(), Current().Help);
   }
 
@@ -126,7 +126,7 @@ std::optional<int> MenuBar::Run() {
         if (g_pick_commands.LastKey().Row == kBarRow) SwitchToTitleAt(g_pick_commands.LastKey().Column);
         break;
       case kMenuKey:
-        Start(g_pick_commands.LastKey().Pressed);
+        Start(g_pick_commands.LastKey().Word);
         break;
       default:
         return std::nullopt;
@@ -154,15 +154,15 @@ void MenuBar::Close() {
 
 void MenuBar::OpenCurrentMenu() {
   if (!IsOpen()) {
-    top_row_.emplace(ScreenRow(kBarRow));
-    if (style_.HelpRow) help_row_.emplace(ScreenRow(ScreenRows()));
+    top_row_.emplace(WholeRow(kBarRow));
+    if (style_.HelpRow) help_row_.emplace(WholeRow(ScreenRows()));
   }
   DrawTitles(current_);
   if (!pull_down_) pull_down_ = std::make_unique<PullDown>(MenuAt(current_), style_);
 }
 
 void MenuBar::DrawTitles(std::optional<int> open_menu) const {
-  Rect bar = ScreenRow(kBarRow);
+  Rect bar = WholeRow(kBarRow);
   RecolourArea(bar, style_.Bar);
   if (style_.BlankedColumns > 0) bar.Right = style_.BlankedColumns;
   ClearArea(bar, style_.Bar);

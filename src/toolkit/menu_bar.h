@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/flags.h"
-#include "platform/key.h"
+#include "platform/keys.h"
 #include "toolkit/screen_area.h"
 
 namespace qx {

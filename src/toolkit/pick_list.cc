@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/code_page.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/marked_text.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr int kMinScrollBarRows = 3;
 
 bool StartsWithCapitals(std::string_view text, std::string_view capitals) {
-  return std::ranges::equal(text.substr(0, capitals.size()), capitals, {}, g_toolkit_upcase);
+  return std::ranges::equal(text.substr(0, capitals.size()), capitals, {}, UpCaseChar);
 }
 
 // A marked letter on the bar: its own foreground on the bar's background, unless that would hide it.
@@ -87,7 +88,7 @@ std::optional<int> PickList::FindEnabled(int from, int to) const {
 std::optional<Command> PickList::Step(Command command) {
   switch (command) {
     case Command::kCharacter:
-      return OnCharacter(KeyChar(Commands().LastKey().Pressed));
+      return OnCharacter(KeyChar(Commands().LastKey().Word));
     case Command::kMouse:
       return Click(Commands().LastKey().Column, Commands().LastKey().Row);
     case Command::kSelect:
@@ -192,7 +193,7 @@ std::optional<std::string> PickList::ItemSearchText(int item) const { return Ite
 
 std::optional<Command> PickList::OnCharacter(char character) {
   if (static_cast<unsigned char>(character) < ' ') return std::nullopt;
-  const char capital = g_toolkit_upcase(character);
+  const char capital = UpCaseChar(character);
   if (options_.Typing == TypedKeys::kTypeAhead) TypeAhead(capital);
   if (options_.Typing != TypedKeys::kSelectByLetter) return std::nullopt;
 

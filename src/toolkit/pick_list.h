@@ -39,11 +39,6 @@ struct PickOptions {
   std::optional<HeaderPlace> SearchHeader = std::nullopt;
 };
 
-// How the toolkit makes capitals when it compares texts; the programs put in their national table.
-inline char (*g_toolkit_upcase)(char) = [](char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-};
-
 // A list with a bar. It holds no items: a derived class hands out the text of an item when it is to be shown, so
 // a list of any length costs only its visible rows. Items are numbered from 0.
 //
@@ -100,6 +95,7 @@ class PickList : public CommandWindow {
   void Update() override { Draw(); }
   std::optional<Command> Step(Command command) override;
 
+  void SetItemWidth(int width) { options_.ItemWidth = width; }
   void ChangeSearch(std::string text);
   // The first item from `start` on, around the end, whose search text begins with the type-ahead text.
   std::optional<int> FindMatch(int start) const;

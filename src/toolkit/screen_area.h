@@ -11,9 +11,6 @@
 
 namespace qx {
 
-// Light grey on black.
-inline constexpr Attribute kPlainAttribute = 0x07;
-
 // A rectangle of cells; all four edges belong to it.
 struct Rect {
   int Left = 1;
@@ -40,11 +37,9 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-int ScreenColumns();
-int ScreenRows();
-Rect WholeScreen();
+inline Rect WholeScreen() { return {1, 1, ScreenColumns(), ScreenRows()}; }
 // One row over the full width.
-Rect WholeRow(int row);
+inline Rect WholeRow(int row) { return {1, row, ScreenColumns(), row}; }
 
 // Where centred windows go. Both follow the screen's present size.
 inline int CentreColumn() { return ScreenColumns() / 2; }
@@ -62,32 +57,22 @@ std::string ReadText(int column, int row, int length);
 void FillArea(const Rect& area, char character, Attribute attribute);
 inline void ClearArea(const Rect& area, Attribute attribute) { FillArea(area, ' ', attribute); }
 void RecolourArea(const Rect& area, Attribute attribute);
-// Blanks the screen and puts the cursor at its top left.
-void ClearScreen(Attribute attribute);
 
 // Moves the contents up by `rows`, or down when that is negative; the freed rows are blank in `attribute`.
 void ScrollArea(const Rect& area, int rows, Attribute attribute);
-
-struct CursorState {
-  int Column = 1;
-  int Row = 1;
-  CursorShape Shape = CursorShape::kNormal;
-
-  bool operator==(const CursorState&) const = default;
-};
-
-CursorState CurrentCursor();
-void SetCursor(const CursorState& cursor);
-void MoveCursor(int column, int row);
-void SetCursorShape(CursorShape shape);
 
 // A copy of a rectangle of the screen.
 class AreaCopy {
  public:
   explicit AreaCopy(const Rect& area);
 
+  // By screen coordinates inside the rectangle.
+  Cell At(int column, int row) const;
+
   // Writes the cells back where they came from.
   void Restore() const;
+
+  bool operator==(const AreaCopy&) const = default;
 
  private:
   Rect area_;
@@ -103,7 +88,7 @@ class SavedCursor {
   ~SavedCursor() { SetCursor(cursor_); }
 
  private:
-  CursorState cursor_ = CurrentCursor();
+  Cursor cursor_ = GetCursor();
 };
 
 // Puts a part of the screen, and the cursor, back at the end of a scope.

@@ -52,9 +52,9 @@ void Window::Hide() {
 }
 
 void Window::Uncover(const Window* floor, const std::function<void()>& action) {
-  std::vector<std::pair<Window*, CursorState>> lifted;
+  std::vector<std::pair<Window*, Cursor>> lifted;
   while (g_top_window != floor) {
-    lifted.emplace_back(g_top_window, CurrentCursor());
+    lifted.emplace_back(g_top_window, GetCursor());
     g_top_window->Lift();
   }
   action();
@@ -66,7 +66,7 @@ void Window::Uncover(const Window* floor, const std::function<void()>& action) {
 
 void Window::Lay() {
   below_ = std::exchange(g_top_window, this);
-  cursor_found_ = CurrentCursor();
+  cursor_found_ = GetCursor();
   Rect extent = Outline();
   if (HasShadow()) {
     extent.Right += kShadowColumns;

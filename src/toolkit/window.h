@@ -81,7 +81,7 @@ class Window : public Pane {
 
   std::optional<AreaCopy> covered_;   // while shown
   std::optional<AreaCopy> contents_;  // while hidden
-  CursorState cursor_found_;
+  Cursor cursor_found_;
   Window* below_ = nullptr;  // the next in the stack of shown windows
 };
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "foundation/dialogs/dialog_profile.h"
-#include "foundation/input/key_input.h"
-#include "foundation/input/keyboard.h"
-#include "foundation/process/sound.h"
+#include "foundation/input/key_wait.h"
+#include "foundation/input/sounds.h"
+#include "foundation/text/ascii.h"
 #include "foundation/text/strings.h"
 #include "toolkit/command_processor.h"
 #include "toolkit/glyphs.h"
@@ -16,17 +16,11 @@
 namespace qx {
 namespace {
 
-constexpr char Control(char letter) { return static_cast<char>(letter - '@'); }
+constexpr Key kLiteralNext = Key::kCtrlP;
+constexpr Key kDeleteWord = Key::kCtrlW;
+constexpr Key kDeleteLine = Key::kCtrlY;
 
-constexpr char kEnterChar = Control('M');
-constexpr char kEscChar = Control('[');
-constexpr char kLiteralNext = Control('P');
-constexpr char kDeleteWord = Control('W');
-constexpr char kIgnoredChar = Control('X');
-constexpr char kDeleteLine = Control('Y');
-
-bool IsControl(char character) { return static_cast<unsigned char>(character) < ' '; }
-bool IsSeparator(char character) { return IsControl(character) || character == ' '; }
+bool IsSeparator(char character) { return kBlankAndControls.Has(character); }
 
 // The same key for Enter, Esc and Tab, whichever way they were typed.
 Key Canonical(Key key) {
@@ -85,12 +79,12 @@ class LineEditor {
       exit_key_ = key;
     } else if (character == 0) {
       HandleAltKey(key);
-    } else if (field_.Allowed.Contains(character) && (literal || !IsControl(character))) {
+    } else if (field_.Allowed.Has(character) && (literal || !kControlChars.Has(character))) {
       Type(character, key);
-    } else if (character == kLiteralNext && AllowsControlCharacters()) {
+    } else if (IsSameKey(key, kLiteralNext) && AllowsControlCharacters()) {
       literal_next_ = true;
       replace_pending_ = false;
-    } else if (character != kEnterChar && character != kEscChar && character != kIgnoredChar) {
+    } else if (character != ascii::kCr && character != ascii::kEsc && character != ascii::kCan) {
       ErrorBeep();
     }
   }
@@ -104,7 +98,7 @@ class LineEditor {
       case Key::kEnter:
         return !Has(EditFlag::kSingleKey) || (text_ == initial_ && !text_.empty());
       case Key::kEsc:
-        return Has(EditFlag::kEscCancels);
+        return Has(EditFlag::kEscCancels) || !HasKeyboard();
       case Key::kTab:
       case Key::kShiftTab:
         return FormHas(EditFlag::kTabKeys);
@@ -130,7 +124,7 @@ class LineEditor {
 
   bool AllowsControlCharacters() const {
     for (char character = 0; character < ' '; ++character) {
-      if (field_.Allowed.Contains(character)) return true;
+      if (field_.Allowed.Has(character)) return true;
     }
     return false;
   }
@@ -172,9 +166,9 @@ class LineEditor {
       text_.erase(position_);
     } else if (key == Key::kCtrlHome) {
       text_.erase(0, std::exchange(position_, 0));
-    } else if (key == Key::kCtrlDel || KeyChar(key) == kDeleteWord) {
+    } else if (key == Key::kCtrlDel || IsSameKey(key, kDeleteWord)) {
       DeleteWordRight();
-    } else if (KeyChar(key) == kDeleteLine) {
+    } else if (IsSameKey(key, kDeleteLine)) {
       Empty();
     } else {
       return false;
@@ -219,7 +213,7 @@ class LineEditor {
   }
 
   void Type(char character, Key key) {
-    if (!Accept(!Has(EditFlag::kNoRepeat) || text_.find(character) == std::string::npos)) return;
+    if (!Accept(!Has(EditFlag::kNoRepeat) || !Contains(text_, character))) return;
     if (std::exchange(replace_pending_, false)) Empty();
     if (Has(EditFlag::kSingleKey)) {
       text_ = character;

@@ -7,7 +7,7 @@
 
 #include "foundation/text/char_set.h"
 #include "platform/flags.h"
-#include "platform/key.h"
+#include "platform/keys.h"
 #include "toolkit/window_style.h"
 
 namespace qx {
@@ -38,7 +38,7 @@ struct EditField {
   // Its width, and the longest text that can be typed.
   int MaxLen = 0;
   Flags<EditFlag> Options = {};
-  CharSet Allowed = CharSet::All();
+  CharSet Allowed = kControlChars | kPrintableChars;
   // Function and control keys that also end the input.
   std::vector<Key> EndKeys = {};
   Attribute EditAttr = g_window_style.Colours.Field;

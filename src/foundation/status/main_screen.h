@@ -28,8 +28,16 @@ struct MainScreenState {
 
 inline MainScreenState g_main_screen;
 
+// What has arrived since the operator last looked. The NetMail index keeps it.
+struct MailIndicators {
+  bool NewMailReceived = false;
+  bool NewFaxReceived = false;
+};
+
+inline MailIndicators g_mail_indicators;
+
 // Reads the semaphores, with the freeze check, and draws the flag words.
-inline Hook<void()> g_refresh_flag_words{"refresh flag words"};
+extern Hook<void()> g_refresh_flag_words;
 
 // Clears the screen and draws title, frame and bottom line.
 void DrawMainScreen();
@@ -42,7 +50,7 @@ void RedrawMainScreenStatus();
 // The bottom line: the help hint, or the notice that the keyboard is locked.
 void ShowKeyboardLockLine();
 
-// The word, or blanks in its place. `RedrawMainScreenStatus` repeats what was last asked for.
+// The word, or blanks in its place.
 void DrawMailIndicator(bool on);
 void DrawFaxIndicator(bool on);
 

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "foundation/time/deadline.h"
+#include "platform/screen.h"
 
 // Blanking changes only colours: texts stay in place, and new ones are written black on black.
 
 namespace qx {
+
+// Black on black.
+inline constexpr Attribute kBlankedAttribute = 0x00;
 
 struct BlankerState {
   bool ScreenBlanked = false;

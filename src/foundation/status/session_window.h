@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,14 +74,14 @@ class SessionWindow {
   int64_t SessionCps();
 
  private:
-  enum class Field : uint8_t;
+  enum class Field : uint32_t;
 
   struct CurrentFile {
     std::string Name;
     int64_t Size = 0;
     int64_t Position = 0;
     PackedDateTime Date{};
-    std::string BlockSizeText;
+    std::optional<int> BlockSize;
     int64_t Cps = 0;
     int64_t RemainingSeconds = 0;
     int BarHighMark = 0;  // the furthest cell of the progress bar reached
@@ -93,22 +94,20 @@ class SessionWindow {
 
   bool IsMailSession() const;
   bool ShowsSessionCps() const;
-  void MarkDirty(Field field);
-  bool IsDirty(Field field) const;
   void AddFile(Totals& totals, int64_t bytes);
   void UpdateSessionCps();
 
   void DrawLabels();
   void DrawFileFields();
   void DrawSessionFields();
-  void DrawTotals(int row, const Totals& totals);
   std::string ProgressBar();
+  std::string PositionText() const;
   std::string ProtocolText() const;
 
   Window window_;
   Flags<SessionWindowMode> mode_;
   int log_separator_row_;
-  uint32_t dirty_ = 0;
+  Flags<Field> dirty_;
   CurrentFile file_;
   Totals sent_;
   Totals received_;
