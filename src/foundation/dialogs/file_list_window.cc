@@ -2,11 +2,11 @@
 
 #include "foundation/dialogs/line_editor.h"
 #include "foundation/dialogs/message_box.h"
-#include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/time_text.h"
+#include "platform/host_path.h"
 #include "toolkit/marked_text.h"
 
 namespace qx {
@@ -24,8 +24,8 @@ std::string FileInfoText(const FileInfo& file) {
   constexpr int kDateWidth = 8;
   constexpr int kTimeWidth = 8;
   const DateTimeRec time = UnixToDateTime(file.WriteTime);
-  return FitText(UpperCaseStr(TrimText(file.Name)), kNameWidth) + ' ' + PadRight(FormatDateText(time), kDateWidth) + ' ' +
-         PadRight(FormatClockTime(time.Hour, time.Min), kTimeWidth) + SizeText(file.Size);
+  return FitText(UpperCaseStr(TrimText(file.Name)), kNameWidth) + ' ' + PadRight(FormatDateText(time), kDateWidth) +
+         ' ' + PadRight(FormatClockTime(time.Hour, time.Min), kTimeWidth) + SizeText(file.Size);
 }
 
 }  // namespace
@@ -68,12 +68,14 @@ void FileListWindow::Update() {
   WriteInfo(entry == nullptr || IsDirectoryEntry(*entry) ? std::string() : FileInfoText(*entry));
 }
 
-void FileListWindow::WriteInfo(std::string_view text) const { InsideFrame().WriteField(kInfoColumn, info_row_, Width() - 2, text); }
+void FileListWindow::WriteInfo(std::string_view text) const {
+  InsideFrame().WriteField(kInfoColumn, info_row_, Width() - 2, text);
+}
 
-std::string CapitalisedPath(std::string_view directory, std::string_view name) {
-  const std::string spelled = std::string(directory) + std::string(name);
-  const std::string capitals = UpperCaseStr(spelled);
-  return EqualHostPaths(spelled, capitals) ? capitals : spelled;
+std::string CapitalisedPath(std::string_view path) {
+  const std::string capitals = UpperCaseStr(path);
+  const ResolvedPath resolved = ResolvePath(capitals);
+  return !resolved.Ambiguous && resolved.Host == ResolvePath(path).Host ? capitals : std::string(path);
 }
 
 std::string KeyHelpLine(std::initializer_list<KeyHint> hints, std::string_view gap) {

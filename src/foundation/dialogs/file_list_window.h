@@ -13,13 +13,15 @@
 namespace qx {
 
 // What a file-name field accepts, after typed letters have become capitals.
-inline constexpr CharSet kFileNameChars = CharSet("!#$%&'()*-./:?@[\\]^_{}~\xA8") | kDigits | CharSet::Range('A', 'Z') | CharSet::Range(0x80, 0xA5);
+inline constexpr CharSet kFileNameChars =
+    CharSet("!#$%&'()*-./:?@[\\]^_{}~\xA8") | kDigits | CharSet::Range('A', 'Z') | CharSet::Range(0x80, 0xA5);
 
 // A directory list that reports its errors and describes the file under the bar on an info line.
 class FileListWindow : public DirectoryList {
  public:
   // `info_row` counts inside the frame.
-  FileListWindow(const Rect& interior, const DirectoryListOptions& options, int info_row, const WindowStyle& style = g_window_style)
+  FileListWindow(const Rect& interior, const DirectoryListOptions& options, int info_row,
+                 const WindowStyle& style = g_window_style)
       : DirectoryList(interior, options, style), info_row_(info_row) {}
 
   // Shows the mask's files, or an error box and what it showed before.
@@ -44,7 +46,7 @@ class FileListWindow : public DirectoryList {
 };
 
 // The path in capitals, as the programs keep file names, unless that would lead to another file of the host.
-std::string CapitalisedPath(std::string_view directory, std::string_view name);
+std::string CapitalisedPath(std::string_view path);
 
 struct KeyHint {
   std::string_view KeyName;

@@ -36,6 +36,18 @@ inline bool NoIdleWork() { return false; }
 // Returns the hook that it replaces.
 KeyIdleHook SetKeyIdleHook(KeyIdleHook hook);
 
+// Puts the time-out, its key, the port watch and the idle hook back as they were at the start of a scope.
+class SavedKeyWait {
+ public:
+  SavedKeyWait();
+  SavedKeyWait(const SavedKeyWait&) = delete;
+  SavedKeyWait& operator=(const SavedKeyWait&) = delete;
+  ~SavedKeyWait();
+
+ private:
+  std::function<void()> restore_;
+};
+
 // Whether received data waits at the port. Asked only while the port is watched.
 inline Hook<bool()> g_port_data_waiting_hook{"port data waiting"};
 

@@ -21,6 +21,10 @@ struct LogSettings {
 
 inline LogSettings g_log_settings;
 
+// The class character and the blank behind it.
+inline constexpr size_t kLogClassPrefixLength = 2;
+
+bool IsLogLineClass(char c);
 bool LogClassEnabled(char line_class);
 
 // `text` is the class character, a blank and the message; ">" alone gives a day header. No character in it can start a

@@ -26,6 +26,7 @@ struct ProgramProfile {
   bool TerminalLogEnabled = false;  // The status texts of terminal mode are logged too.
 
   bool IsMailer() const { return Kind == ProgramKind::kMailer; }
+  bool LogsStatusTexts() const { return !TerminalModeActive || TerminalLogEnabled; }
 };
 
 inline ProgramProfile g_program;

@@ -9,6 +9,7 @@
 #include "foundation/status/call_state.h"
 #include "foundation/status/display_settings.h"
 #include "foundation/status/product_names.h"
+#include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/now.h"
 #include "foundation/time/time_text.h"
@@ -43,7 +44,6 @@ constexpr int kReceivedRow = 8;
 constexpr int kBarRow = 12;
 constexpr int kFirstStatusRow = 14;
 constexpr int kRemoteTextWidth = 40;
-constexpr int kBytesPerKb = 1024;
 
 // A value on the screen. Its label ends two columns before it.
 struct Place {
@@ -112,8 +112,8 @@ std::string RemainingText(int64_t seconds) {
 
 std::string TotalsText(int files, int64_t bytes) {
   constexpr int kCountWidth = 5;
-  const int64_t kilobytes = (bytes + kBytesPerKb / 2) / kBytesPerKb;
-  return PadRight(std::to_string(files), kCountWidth) + '(' + FormatPicture("###,###", kilobytes, g_country.ThousandsSeparator) + " Kb)";
+  return PadRight(std::to_string(files), kCountWidth) + '(' +
+         FormatPicture("###,###", RoundedKb(bytes), g_country.ThousandsSeparator) + " Kb)";
 }
 
 std::string_view WithoutLogClass(std::string_view text) {
@@ -123,7 +123,9 @@ std::string_view WithoutLogClass(std::string_view text) {
 }  // namespace
 
 SessionWindow::SessionWindow(std::string_view title, Flags<SessionWindowMode> mode)
-    : window_({2, 3, kWidth + 1, ScreenRows() - 1}), mode_(mode), log_separator_row_(CentreRow() / 2 + kFirstStatusRow - 1) {
+    : window_({2, 3, kWidth + 1, ScreenRows() - 1}),
+      mode_(mode),
+      log_separator_row_(CentreRow() / 2 + kFirstStatusRow - 1) {
   for (const int row : {kTitleRow - 1, kTitleRow + 1, kReceivedRow + 1, kBarRow + 1, log_separator_row_}) {
     window_.AddSeparator(row);
   }
@@ -243,9 +245,13 @@ int64_t SessionWindow::SessionCps() {
   return session_cps_;
 }
 
-bool SessionWindow::IsMailSession() const { return mode_.Has(SessionWindowMode::kOutbound | SessionWindowMode::kInbound); }
+bool SessionWindow::IsMailSession() const {
+  return mode_.Has(SessionWindowMode::kOutbound | SessionWindowMode::kInbound);
+}
 
-bool SessionWindow::ShowsSessionCps() const { return IsMailSession() && !mode_.Has(SessionWindowMode::kNoSessionTotals); }
+bool SessionWindow::ShowsSessionCps() const {
+  return IsMailSession() && !mode_.Has(SessionWindowMode::kNoSessionTotals);
+}
 
 void SessionWindow::Draw() {
   if (dirty_.Has(Field::kLabels)) DrawLabels();

@@ -8,6 +8,10 @@
 
 namespace qx {
 
+inline constexpr int kBytesPerKb = 1024;
+
+constexpr int64_t RoundedKb(int64_t bytes) { return (bytes + kBytesPerKb / 2) / kBytesPerKb; }
+
 // Right-justified in `width`, with blanks or with zeros.
 std::string LongToStrWidth(int64_t number, int width);
 std::string ZeroPadded(int64_t number, int width);
