@@ -21,6 +21,10 @@ KeyWait g_wait;
 
 }  // namespace
 
+SavedKeyWait::SavedKeyWait() : restore_([saved = g_wait] { g_wait = saved; }) {}
+
+SavedKeyWait::~SavedKeyWait() { restore_(); }
+
 Key WaitKey() {
   const int64_t start_ms = NowMs();
   while (!KeyAvailable()) {

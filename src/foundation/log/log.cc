@@ -1,5 +1,7 @@
 #include "foundation/log/log.h"
 
+#include <algorithm>
+
 #include <optional>
 #include <tuple>
 
@@ -70,6 +72,8 @@ bool IsLogged(std::string_view text) {
 }
 
 }  // namespace
+
+bool IsLogLineClass(char c) { return std::ranges::find(kLineClasses, c, &LineClass::Mark) != std::end(kLineClasses); }
 
 bool LogClassEnabled(char line_class) {
   for (const LineClass& known : kLineClasses) {
