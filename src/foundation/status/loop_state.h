@@ -74,8 +74,6 @@ struct LoopState {
   bool ModemInitialised = false;
   // The caller identification of the current call: "~" before each line the modem gave, "N/A" when there is none.
   std::string CallerIdText;
-  // The line that the activity area shows while the mailer waits. The log leaves it out.
-  std::string IdleStatusText;
 };
 inline LoopState g_loop;
 

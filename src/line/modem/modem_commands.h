@@ -27,6 +27,9 @@ std::string BarsToCarriageReturns(std::string_view text);
 // Waits the configured modem command delay.
 void WaitModemDelay();
 
+// The port followed a connection to a rate other than the configured one.
+bool PortOffConfiguredRate();
+
 // Hangs up: by command unless the configuration says DTR only, then by DTR, then with `ModemShakeup`. Carrier may
 // survive all of that; callers test it.
 void DropLine();

@@ -56,7 +56,6 @@ ModemResultCode ReadModemResult();
 
 // Makes the next `ReadModemResult` return `code` with the current line. Ignored while another result is pushed back.
 void PushBackModemResult(ModemResultCode code);
-bool ModemResultPushedBack();
 
 void ClearModemResponse();
 

@@ -44,8 +44,7 @@ bool ComOpen(DtrAtOpen dtr = DtrAtOpen::kRaised);
 void ComClose();
 bool ComIsOpen();
 
-// Hands the line to a child program: the threads stop, unread bytes are lost, and `ComPortHandle` becomes a blocking
-// descriptor that children inherit.
+// Hands the line to a child program: the threads stop and unread bytes are lost, but the device stays open.
 void ComSuspend();
 // Takes the line back; false when no port is open or the device is gone.
 [[nodiscard]] bool ComResume();
@@ -97,6 +96,8 @@ void ComPutChar(uint8_t byte);
 // after a minute without progress.
 size_t ComWriteBlock(std::span<const uint8_t> block);
 size_t ComWriteBlock(std::string_view text);
+// Queues as much as fits now, with or without carrier, and returns how much that was.
+size_t ComOfferBlock(std::span<const uint8_t> block);
 
 // Receiving.
 
