@@ -66,8 +66,6 @@ struct LoopState {
   bool CarrierSeen = false;
   // Seconds of carrier without a connect line. The clock counts it up while it has a value.
   std::optional<int> NoConnectSeconds;
-  // The dialler is placing a call.
-  bool Dialling = false;
   // A dial script reported a connection: the session starts on carrier, without a connect line.
   bool ScriptConnect = false;
   // The modem has accepted its initialisation in this run, so it gets the exit string at the end.
