@@ -8,13 +8,28 @@
 
 namespace qx {
 
+inline constexpr std::string_view kAliveSemaphore = "QXALIVE";
+inline constexpr std::string_view kInSessionSemaphore = "QXINSESS";
+inline constexpr std::string_view kInExitSemaphore = "QXINEXIT";
+inline constexpr std::string_view kInTerminalSemaphore = "QXINTERM";
+inline constexpr std::string_view kScanSemaphore = "QXSCAN";
+inline constexpr std::string_view kFrozenSemaphore = "QXFROZEN";
+inline constexpr std::string_view kQueuePackSemaphore = "QXQPACK";
+inline constexpr std::string_view kCancelSessionSemaphore = "QXCANSES";
+
+// `name` in the semaphore directory.
+std::string SharedSemaphore(std::string_view name);
 // "<base>.<task>" in the semaphore directory.
 std::string TaskSemaphore(std::string_view base);
+// Whether "<base>.<task>" or "<base>.ALL" exists.
+bool TaskSemaphoreExists(std::string_view base);
 
+// The last-write time of a file; 0 when it is missing.
+int64_t WriteTimeOf(std::string_view name);
 // The last-write time of the first file that matches; 0 when none does.
 int64_t FirstMatchWriteTime(std::string_view mask);
 
-// The last-write times last seen of the files whose change asks for a rescan; 0 when unknown.
+// The last-write times of the files whose change asks for a rescan; 0 when unknown.
 struct RescanTimes {
   int64_t SemaphoreDirectory = 0;  // QXRESCAN.NOW there
   int64_t NetmailDirectory = 0;    // and there
@@ -23,6 +38,7 @@ struct RescanTimes {
 
   bool operator==(const RescanTimes&) const = default;
 };
+RescanTimes CurrentRescanTimes();
 
 struct SemaphoreState {
   RescanTimes SeenTimes;
@@ -44,7 +60,7 @@ void DeleteAliveSemaphore();
 void CreateInSessionSemaphore();
 // Deletes it if this run created it, and the task's node semaphores in any case.
 void DeleteInSessionSemaphore();
-// For the exit: deletes it whoever created it.
+// For the start and the exit: deletes it whoever created it.
 void ForceDeleteInSessionSemaphore();
 
 // The extension, with its dot, of the files that say which nodes this task is in session with.

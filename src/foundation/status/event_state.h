@@ -51,6 +51,7 @@ QX_FLAGS(EventDay);
 
 inline constexpr char kDefaultEventTag = '@';  // in force while no event runs
 inline constexpr char kExitEventTag = 'X';
+inline constexpr size_t kMaxEventRecords = 256;
 
 // A record of EVENT.QX. Record 0 is no event: it holds the default flags, and its start time is the offset that the
 // modifiers "+" and "-" of the others apply.

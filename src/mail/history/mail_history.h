@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/text/net_address.h"
@@ -14,6 +15,8 @@
 namespace qx {
 
 enum class CallDirection : uint8_t { kInbound, kOutbound };
+
+inline constexpr std::string_view kUnlistedSystemName = "-Unlisted-";
 
 // In the header, Time is that of the oldest record and Address the main address.
 struct MailHistoryRecord {

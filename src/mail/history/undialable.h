@@ -4,9 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/files/kes_file.h"
@@ -25,6 +24,8 @@ struct UndialableEntry {
   uint32_t PhoneCrc = 0;  // of the number as the nodelist has it
   uint16_t Weight = 0;
 };
+
+uint32_t PhoneChecksum(std::string_view listed_phone);
 
 // The file and a copy of its entries. Failures leave their reason in LastKesError.
 class UndialableList {

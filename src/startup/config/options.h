@@ -38,7 +38,6 @@ struct StartupOptions {
   bool NoTimeSync = false;
   bool NoUnpack = false;
   bool NoVdmTitle = false;
-  bool NoWposExec = false;
   bool NoYooHoo = false;
   bool NoZap = false;
   bool PackStq = false;
