@@ -43,6 +43,11 @@ std::string FileBaseName(std::string_view path) {
   return CutText(name, name.find('.'));
 }
 
+std::string FileExtensionOf(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  return dot != std::string_view::npos && dot >= NameStart(path) ? std::string(path.substr(dot + 1)) : std::string();
+}
+
 std::string ForceExtension(std::string_view path, std::string_view extension) {
   const size_t dot = path.rfind('.');
   const bool has_extension = dot != std::string_view::npos && dot >= NameStart(path);

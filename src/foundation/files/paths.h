@@ -15,6 +15,9 @@ std::string FileNamePart(std::string_view path);
 // The name part up to its first dot.
 std::string FileBaseName(std::string_view path);
 
+// What follows the last dot of the name part; empty when there is none.
+std::string FileExtensionOf(std::string_view path);
+
 // The path with what follows the last dot of its name replaced by `extension`, which is given without a dot.
 std::string ForceExtension(std::string_view path, std::string_view extension);
 
