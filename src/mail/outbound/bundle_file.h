@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/files/kes_file.h"
+#include "foundation/text/bytes.h"
 
 namespace qx {
 
@@ -21,8 +22,8 @@ struct BundleHeader {
   uint16_t AddressRecords = 0;  // Those not cancelled.
   uint32_t AddressCrc = 0;
 
-  void Encode(std::span<uint8_t, kSize> bytes) const;
-  static BundleHeader Decode(std::span<const uint8_t, kSize> bytes);
+  Bytes Encode() const;
+  static BundleHeader Decode(ByteSpan bytes);
 };
 
 // The signature and revision with which both a bundle and the bundle table begin.
@@ -64,10 +65,10 @@ inline constexpr BundleRecordKind kAddressRecord{.Content = BundleContent::kAddr
 struct BundleRecord {
   BundleRecordKind Kind;
   std::string Text;
-  int32_t Position = 0;
+  int64_t Position = 0;
 
   // The text as a message number; none unless it is a decimal number above 0.
-  std::optional<int32_t> Number() const;
+  std::optional<uint32_t> Number() const;
 };
 
 // One bundle file. Records are appended and cancelled, never removed. The counts in the header follow in memory, and
@@ -78,7 +79,7 @@ class BundleFile {
   [[nodiscard]] bool BundleFileCreate(const std::string& path, const BundleHeader& header);
   [[nodiscard]] bool BundleFileOpen(const std::string& path);
   void BundleFileClose();
-  bool IsOpen() const;
+  bool IsOpen() const { return file_.IsOpen(); }
 
   BundleHeader& Header() { return header_; }
   [[nodiscard]] bool BundleWriteHeader();
@@ -89,10 +90,13 @@ class BundleFile {
   // Cancels a record that was read from this file. Reading goes on where it was.
   [[nodiscard]] bool BundleCancelRecord(const BundleRecord& record);
 
-  void BundleRewind();
+  void BundleRewind() { read_position_ = BundleHeader::kSize; }
 
   // The next record that is not cancelled. None at the end of the file, and on failure: see Failed().
   std::optional<BundleRecord> BundleReadRecord();
+
+  // The numbers of the messages and pseudo-messages that the bundle lists; after a failure, those found before it.
+  std::vector<uint32_t> ListedNumbers();
 
   // The first record of that kind in the whole file; none as for BundleReadRecord.
   std::optional<BundleRecord> BundleFindRecord(BundleRecordKind kind);
@@ -101,14 +105,13 @@ class BundleFile {
   bool Failed() const { return error_ != KesErrorCode::kNone; }
 
  private:
-  bool Fail(KesErrorCode error);
   bool Begin();
-  bool WriteAt(int32_t position, std::span<const uint8_t> bytes);
+  bool Note(bool succeeded);
   std::optional<BundleRecord> ReadAnyRecord();
 
   KesFile file_;
   BundleHeader header_;
-  int32_t read_position_ = 0;
+  int64_t read_position_ = 0;
   KesErrorCode error_ = KesErrorCode::kNone;
 };
 

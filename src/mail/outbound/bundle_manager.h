@@ -1,13 +1,22 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "foundation/text/net_address.h"
 #include "mail/outbound/bundle_file.h"
 #include "mail/outbound/bundle_table.h"
+#include "mail/outbound/call_list.h"
 
 namespace qx {
+
+// The outbound call under way. call_list.h keeps it.
+struct CallInProgress {
+  int Slot = 0;
+  CallOutcome Outcome = CallOutcome::kNone;
+  bool HoldRequested = false;
+};
 
 // Which bundles of an address OpenBundleForAddress considers.
 enum class BundleSearch { kAny, kInSession, kNotInSession };
@@ -16,8 +25,9 @@ enum class BundleSearch { kAny, kInSession, kNotInSession };
 class BundleManager {
  public:
   BundleTable& Table() { return table_; }
+  CallInProgress& Call() { return call_; }
 
-  // Forgets every bundle and the call in progress, and takes a new base for file names. Deletes no file.
+  // Forgets every bundle, and with them the call in progress, and takes a new base for file names. Deletes no file.
   void ResetBundleTable();
 
   // Makes a bundle in a free or new slot and leaves it active, for the caller to fill and to write its header. Fails
@@ -53,10 +63,11 @@ class BundleManager {
 
  private:
   int FindSlotForNewBundle() const;
-  void Select(int slot);
+  std::optional<NetAddress> OpenFile(int slot);
   bool FailWith(KesErrorCode error);
 
   BundleTable table_;
+  CallInProgress call_;
   BundleFile file_;
   int active_slot_ = 0;
   NetAddress active_address_;

@@ -4,15 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
+#include "foundation/text/bytes.h"
 #include "foundation/text/net_address.h"
 #include "platform/flags.h"
 
 namespace qx {
 
-enum class BundleStatus : uint32_t {
+enum class BundleStatus : uint16_t {
   kInUse = 0x1,
   kHasText = 0x2,         // The bundle names a dial script.
   kCrash = 0x40,          // It holds crash or immediate mail.
@@ -70,9 +70,9 @@ struct BundleTable {
 
   BundleCounts CountBundles() const;
 
-  void Encode(std::span<uint8_t, kSize> bytes) const;
+  Bytes Encode() const;
   // None when the signature, the revision or the number of slots is wrong.
-  static std::optional<BundleTable> Decode(std::span<const uint8_t, kSize> bytes);
+  static std::optional<BundleTable> Decode(ByteSpan bytes);
 };
 
 }  // namespace qx

@@ -11,7 +11,7 @@ class RouteTable;
 
 // Bundles all routed entries by the system through which they leave, until the operator presses Alt-Q. A system whose
 // bundle cannot be written is logged, and its mail is left for the next preparation.
-void BundleRoutedMail(RouteTable& routes);
+void BundleRoutedMail(const RouteTable& routes);
 
 // Bundles everything that still waits for a connected remote, held mail too. The bundle is put on hold. The caller
 // holds the scan semaphore.

@@ -1,6 +1,8 @@
 // The outbound state as a whole: the NetMail index, the bundle table, and the bundles and packets on disk.
 #pragma once
 
+#include <string_view>
+
 namespace qx {
 
 enum class OutboundAction {
@@ -19,7 +21,15 @@ enum class SummaryMode {
   kCheckEventEnd,  // Always a line; and when nothing is to be called, an event that asks for it is ended.
 };
 
+inline constexpr std::string_view kNothingToSendLine = "  No messages to send in this event";
+
 // Logs how many bundles wait. True when there is a system to call.
 bool LogOutboundSummary(SummaryMode mode);
+
+// Whether a scheduled event runs that is to end once there is nobody left to call.
+bool EventEndsWithoutMail();
+
+// Asks the idle step to leave such an event. Does nothing in any other.
+void RequestEarlyEventEnd();
 
 }  // namespace qx

@@ -13,6 +13,9 @@ namespace qx {
 inline constexpr std::string_view kBundleExtension = ".QXB";
 inline constexpr std::string_view kPacketExtension = ".PKT";
 
+// The bundle or packet with that number in the outbound directory.
+std::string WorkFilePath(uint32_t number, std::string_view extension);
+
 // The directory and eight hexadecimal digits, from a counter that starts at the second of the day. No extension.
 std::string MakeUniqueFileName(std::string_view directory);
 

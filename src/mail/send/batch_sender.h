@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/send/send_list.h"
+#include "transfer/support/context.h"
 
 namespace qx {
 
@@ -26,13 +27,7 @@ class BatchSender {
   bool End();
 
  private:
-  struct Attempt {
-    bool LineGood = true;
-    bool FileError = false;
-  };
-
-  Attempt Transfer(const SendListEntry& entry);
-  Attempt RunProtocol(const std::string& path, const std::string& send_as);
+  SendOutcome Transfer(const SendListEntry& entry);
 
   Family family_;
   bool first_file_ = true;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/files/kes_file.h"
 
@@ -16,7 +17,7 @@ class RequestListFile {
 
   // Opens the file, creating it when it is missing. Appending to a list that is open changes nothing.
   [[nodiscard]] bool Open(Existing existing);
-  bool IsOpen() const;
+  bool IsOpen() const { return file_.IsOpen(); }
 
   // Writes the line and its end, 255 characters at most. An empty line is left out.
   [[nodiscard]] bool WriteLine(std::string_view line, std::string_view line_end = "\r\n");
@@ -34,6 +35,8 @@ class RequestListFile {
   std::string ErrorLine() const;
 
  private:
+  bool Note(bool succeeded);
+
   std::string path_;
   KesFile file_;
   KesErrorCode error_ = KesErrorCode::kNone;

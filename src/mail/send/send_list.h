@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/files/kes_file.h"
@@ -37,14 +38,6 @@ QX_FLAGS(SendFlag)
 
 using SendListFlags = Flags<SendFlag>;
 
-struct SendListEntry {
-  std::string FileName{};
-  std::string SendAsName{};  // Empty when the file goes under its own name.
-  SendListFlags Flags{};
-  int32_t Reference = 0;  // The position of a queue record, or the number of the message that attaches the file.
-  int32_t Position = 0;   // Of the entry in the list.
-};
-
 enum class SendCategory {
   kAll,
   kRequestLists,  // This one and the next four leave out entries whose transfer was attempted.
@@ -56,13 +49,22 @@ enum class SendCategory {
   kQueueResults,  // Everything from the static queue, and the request lists that were sent.
 };
 
+struct SendListEntry {
+  bool IsIn(SendCategory category) const;
+
+  std::string FileName{};
+  std::string SendAsName{};  // Empty when the file goes under its own name.
+  SendListFlags Flags{};
+  int32_t Reference = 0;  // The position of a queue record, or the number of the message that attaches the file.
+  int64_t Position = 0;   // Of the entry in the list.
+};
+
 // Entries are appended and their flags rewritten; neither moves the place where reading goes on. Every operation
-// leaves its outcome in Error(). The file is deleted with the object.
+// leaves its outcome in Error().
 class SendList {
  public:
   // None when the file cannot be created.
   static std::unique_ptr<SendList> Create();
-  ~SendList();
 
   [[nodiscard]] bool SendListAdd(SendListEntry entry);
 
@@ -71,7 +73,7 @@ class SendList {
   // The next entry of the category. None at the end of the list, and on failure: see Failed().
   std::optional<SendListEntry> SendListFindNext(SendCategory category);
 
-  // All entries of the category; none on failure. Leaves the reading position at the end.
+  // All entries of the category, from the start of the list; none on failure. Reading then stands at the end.
   std::optional<std::vector<SendListEntry>> Collect(SendCategory category);
 
   // Adds flags to an entry that was read from the list, here and on disk.
@@ -94,14 +96,14 @@ class SendList {
   std::string ErrorLine() const;
 
  private:
-  SendList() = default;
+  explicit SendList(KesFile file) : file_(std::move(file)) {}
 
-  bool WriteAt(int32_t position, std::span<const uint8_t> bytes);
+  bool Note(bool succeeded);
   std::optional<SendListEntry> ReadNext();
 
   KesFile file_;
-  int32_t size_ = 0;
-  int32_t read_position_ = 0;
+  int64_t size_ = 0;
+  int64_t read_position_ = 0;
   int count_ = 0;
   bool request_lists_present_ = false;
   bool only_empty_packet_ = false;
@@ -115,6 +117,7 @@ std::string SendListFileName();
 
 // Creates g_send_list unless it exists.
 [[nodiscard]] bool EnsureSendList();
+// Destroys it and deletes its file.
 void DisposeSendList();
 
 }  // namespace qx

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace qx {
+#include "mail/history/mail_history.h"
 
-enum class CallDirection { kOutbound, kInbound };
+namespace qx {
 
 // Logs the remote's address, the duration, the cost and, unless it is 0, the throughput. Every minute begun counts.
 // Returns the cost, for the history.

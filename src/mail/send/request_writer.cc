@@ -1,0 +1,96 @@
+#include "mail/send/request_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/files/directories.h"
+#include "foundation/files/find.h"
+#include "foundation/files/paths.h"
+#include "foundation/log/log.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/numbers.h"
+#include "foundation/text/strings.h"
+#include "mail/send/send_list.h"
+#include "transfer/naming/work_names.h"
+
+namespace qx {
+namespace {
+
+constexpr char kPasswordMark = '!';
+
+std::string RequestedName(std::string_view name) { return UnescapeTildeText(FileNamePart(name)); }
+
+// The last-write time of the newest local file that matches; when there is none, the log says so.
+std::optional<UnixTime> NewestLocalTime(std::string_view mask) {
+  const std::vector<KesFindResult> matches = FindFiles(mask);
+  if (!matches.empty()) return std::ranges::max(matches, {}, &KesFindResult::WriteTime).WriteTime;
+  LogWrite(LastKesError == KesErrorCode::kPathNotFound ? "? " + FileErrorText(UpperCaseStr(mask))
+                                                       : "- " + UpperCaseStr(mask) + ": No target exists");
+  return std::nullopt;
+}
+
+std::string TextLine(std::string_view name, std::optional<std::string_view> password, RequestType type) {
+  const std::optional<UnixTime> newest = type == RequestType::kUpdate ? NewestLocalTime(name) : std::nullopt;
+  std::string line = newest ? FileNamePart(name) : RequestedName(name);
+  LogWrite(newest ? "  Update requesting " + std::string(name) : "  Requesting " + line);
+  if (password) line += std::string{' ', kPasswordMark} + UnescapeTildeText(*password);
+  if (newest) line += " +" + std::to_string(*newest);
+  return line;
+}
+
+std::string BarkLine(std::string_view name, std::optional<std::string_view> password, RequestType type) {
+  std::string line = static_cast<char>(type) + (type == RequestType::kUpdate ? std::string(name) : RequestedName(name));
+  if (password) line += ascii::kNul + UnescapeTildeText(*password);
+  return line;
+}
+
+}  // namespace
+
+bool RequestWriter::WriteSubject(const NetAddress& remote, std::string_view subject, RequestType type) {
+  const std::vector<std::string> words = SplitWords(subject);
+  if (!words.empty() && !OpenList(remote)) return false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string_view name = words[i];
+    std::optional<std::string_view> password;
+    if (i + 1 < words.size() && words[i + 1].front() == kPasswordMark) {
+      password = std::string_view(words[++i]).substr(1);
+    } else if (const size_t comma = name.find(','); comma != std::string_view::npos) {
+      password = name.substr(comma + 1);
+      name = name.substr(0, comma);
+    }
+    if (!Write(name, password, type)) return false;
+  }
+  return true;
+}
+
+bool RequestWriter::WriteQueued(const NetAddress& remote, std::string_view name, std::string_view password) {
+  const std::vector<std::string> words = SplitWords(name);
+  if (words.empty()) return true;
+  const RequestType type = DirectoryPart(name).empty() ? RequestType::kPlain : RequestType::kUpdate;
+  return OpenList(remote) && Write(words.front(), password.empty() ? std::nullopt : std::optional(password), type);
+}
+
+bool RequestWriter::OpenList(const NetAddress& remote) {
+  if (list_) return true;
+  const std::string base_name = WordToHex(remote.Net) + WordToHex(remote.Node);
+  list_.emplace(g_directories.Outbound + base_name + std::string(kRequestFileExtension));
+  if (!list_->Open(RequestListFile::Existing::kAppend)) return Abandon(list_->ErrorLine());
+  const SendListEntry entry{
+      .FileName = list_->Path(), .SendAsName = LowerCaseStr(base_name) + ".req", .Flags = SendFlag::kRequestList};
+  return g_send_list->SendListAdd(entry) || Abandon(g_send_list->ErrorLine());
+}
+
+bool RequestWriter::Write(std::string_view name, std::optional<std::string_view> password, RequestType type) {
+  const bool written = form_ == RequestForm::kBark ? list_->WriteLine(BarkLine(name, password, type), "\r")
+                                                   : list_->WriteLine(TextLine(name, password, type));
+  return written || Abandon(list_->ErrorLine());
+}
+
+bool RequestWriter::Abandon(const std::string& error_line) {
+  ShowStatus(mode_, error_line);
+  list_->Delete();
+  list_.reset();
+  return false;
+}
+
+}  // namespace qx
