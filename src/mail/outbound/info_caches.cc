@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/files/directories.h"
+#include "startup/config/directories.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/files/kes_file.h"
 #include "foundation/status/status_line.h"
@@ -112,9 +112,9 @@ bool AreCurrent(const MsgCache& cache) {
   const std::string rescan_name(kRescanSemaphoreName);
   const UnixTime netmail_rescan_time = TimeOf(g_directories.Netmail + rescan_name);
   g_semaphores.SeenTimes.NetmailDirectory = netmail_rescan_time;
-  return TimeOf(RouteFilePath()) == TimeOf(BundleCachePath()) &&
+  return TimeOf(SystemFile(kRouteFileName)) == TimeOf(BundleCachePath()) &&
          TimeOf(g_directories.Semaphore + rescan_name) == TimeOf(MsgCachePath()) &&
-         TimeOf(EventFilePath()) == TimeOf(FileInfoListPath()) && netmail_rescan_time == cache.NetmailRescanTime;
+         TimeOf(SystemFile(kEventFileName)) == TimeOf(FileInfoListPath()) && netmail_rescan_time == cache.NetmailRescanTime;
 }
 
 bool ReadCaches() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/files/directories.h"
+#include "startup/config/directories.h"
 #include "foundation/files/find.h"
 #include "foundation/files/kes_file.h"
 #include "foundation/files/paths.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "foundation/files/directories.h"
+#include "startup/config/directories.h"
 #include "foundation/files/paths.h"
 #include "foundation/status/call_state.h"
 #include "foundation/text/ascii.h"

@@ -48,8 +48,10 @@ bool Add(SendListEntry entry, StatusMode mode) {
 
 bool AddFiles(const FileQueueEntry& entry, StatusMode mode) {
   SendListEntry file{.FileName = entry.FileName, .Flags = FlagsOf(entry), .Reference = entry.Position};
-  if (!IsSpool(entry)) file.SendAsName = entry.SecondText;
-  if (!HasWildcards(entry.FileName) || entry.Status.Has(Status::kSecondText | Status::kKfs | Status::kTfs)) {
+  const bool as_given =
+      !HasWildcards(entry.FileName) || entry.Status.Has(Status::kSecondText | Status::kKfs | Status::kTfs);
+  if (as_given && !IsSpool(entry)) {
+    file.SendAsName = entry.SecondText;
     return Add(file, mode);
   }
 

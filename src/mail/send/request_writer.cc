@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/files/directories.h"
+#include "startup/config/directories.h"
 #include "foundation/files/find.h"
 #include "foundation/files/paths.h"
 #include "foundation/log/log.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "foundation/files/directories.h"
+#include "startup/config/directories.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/text/strings.h"
 #include "mail/format/packet.h"
