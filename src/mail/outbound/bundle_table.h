@@ -24,7 +24,7 @@ enum class BundleStatus : uint16_t {
   kFinished = 0x4000,  // No more calls, but what is left can still be picked up.
   kDeleted = 0x8000,
 };
-QX_FLAGS(BundleStatus)
+QX_FLAGS(BundleStatus);
 
 struct BundleSlot {
   static constexpr uint32_t kNoAddressCrc = 0xFFFFFFFF;

@@ -34,7 +34,7 @@ enum class SendFlag : uint32_t {
   kExcluded = 0x4000000,
   kSent = 0x8000000,
 };
-QX_FLAGS(SendFlag)
+QX_FLAGS(SendFlag);
 
 using SendListFlags = Flags<SendFlag>;
 
