@@ -10,6 +10,7 @@
 #include "line/nodelist/nodelist_database.h"
 #include "line/nodelist/phone_cost.h"
 #include "startup/config/system_setup.h"
+#include "startup/identity.h"
 
 namespace qx {
 namespace {
@@ -81,6 +82,16 @@ void ListedLine::TakeNames(NodeRecord& node) {
   node.Sysop = TakeName(kMaxListedSysop);
 }
 
+uint8_t SpeedCodeOf(std::string_view text) {
+  constexpr uint8_t kLastCode = 21;
+  constexpr uint8_t kDefaultCode = 6;
+  const std::optional<int32_t> bps = ParseInteger(text);
+  for (uint8_t code = 1; code <= kLastCode; ++code) {
+    if (bps == NodelistSpeedToBps(code)) return code;
+  }
+  return kDefaultCode;
+}
+
 std::string ListedLine::TakeDialFields(NodeRecord& node) {
   node.Phone = TrimText(CutText(TakeField(), kMaxListedPhone));
   // Anyone in the network can write into the raw nodelist; the other sources are the operator's own.
@@ -89,7 +100,7 @@ std::string ListedLine::TakeDialFields(NodeRecord& node) {
   }
 
   rest_.erase(std::ranges::find_if(rest_, [](char c) { return kBlankAndControls.Has(c); }), rest_.end());
-  node.SpeedCode = NodelistSpeedCode(ParseInteger(TakeField()).value_or(0));
+  node.SpeedCode = SpeedCodeOf(TakeField());
   std::string flags = UpperCaseStr(rest_);
   node.FlagBits = ParseNodeFlags(flags);
   return flags;

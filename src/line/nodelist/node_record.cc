@@ -13,11 +13,6 @@ constexpr size_t kMaxLocation = 40;
 constexpr size_t kMaxSysop = 36;
 constexpr size_t kMaxSource = 3;
 
-// By speed code, from 1.
-constexpr std::array kSpeeds = {300,   1200,  2400,  4800,  9600,   14400,  16800, 19200, 21600, 28800, 33600,
-                                38400, 57600, 64000, 76800, 115200, 128000, 12000, 24000, 31200, 256000};
-constexpr int kDefaultSpeed = 14400;
-
 constexpr auto kFlagTable = std::to_array<NodeFlagInfo>({
     {"CM", NodeFlag::kCm, "Accepts mail 24 hours/day"},
     {"MO", NodeFlag::kMo, "Mail only - no interactive access"},
@@ -70,16 +65,6 @@ std::string NodeFlagsToText(Flags<NodeFlag> flags) {
     if (flags.Has(flag.Bit)) text.append(",").append(flag.Name);
   }
   return text.empty() ? text : text + ',';
-}
-
-int NodelistSpeedToBps(int code) {
-  return code >= 1 && code <= std::ssize(kSpeeds) ? kSpeeds[static_cast<size_t>(code - 1)] : kDefaultSpeed;
-}
-
-uint8_t NodelistSpeedCode(int bps) {
-  const auto* speed = std::ranges::find(kSpeeds, bps);
-  if (speed == kSpeeds.end()) speed = std::ranges::find(kSpeeds, kDefaultSpeed);
-  return static_cast<uint8_t>(speed - kSpeeds.begin() + 1);
 }
 
 Bytes NodeRecord::Encode() const {

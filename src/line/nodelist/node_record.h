@@ -73,11 +73,6 @@ Flags<NodeFlag> ParseNodeFlags(std::string_view text);
 // The names of the set bits, framed by commas (",CM,XA,"); empty when none is set.
 std::string NodeFlagsToText(Flags<NodeFlag> flags);
 
-// The speed that a NodeRecord's code stands for; 14400 for an unknown code.
-int NodelistSpeedToBps(int code);
-// The code of a speed; that of 14400 for a speed that has none.
-uint8_t NodelistSpeedCode(int bps);
-
 // The phone table has no price for the number.
 inline constexpr uint16_t kUnknownCost = 0x8000;
 // In a stored record: the phone table prices the call.
