@@ -14,7 +14,7 @@
 #include "mail/format/kludges.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
-#include "startup/program_title.h"
+#include "startup/identity.h"
 #include "startup/semaphores.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/screen_area.h"

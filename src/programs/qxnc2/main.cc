@@ -1,0 +1,37 @@
+// The nodelist manager.
+
+#include "foundation/files/kes_error.h"
+#include "foundation/log/log.h"
+#include "foundation/text/macros.h"
+#include "nodelist_manager/compile/compile_nodelist.h"
+#include "nodelist_manager/manager_state.h"
+#include "platform/process.h"
+#include "programs/qxnc2/life_cycle.h"
+
+namespace qx {
+namespace {
+
+// Only a batch compile writes a log.
+void NodeMgrStartLog() {
+  if (TryOpenLog(true)) return;
+  const KesErrorCode error = LastKesError;
+  StopNodeManager(ManagerResult::kFileError, "? " + FileErrorText(ExpandMacros(g_log_settings.FileName), error));
+}
+
+[[noreturn]] void NodeManagerMain() {
+  StartNodeManager();
+  if (!g_manager.BatchCompile()) {
+    StopNodeManager(ManagerResult::kCannotStartCommand, "Usage: qxnc2 compile|forcecompile|phonecompile [killindex]");
+  }
+  NodeMgrStartLog();
+  CompileNodelist(g_manager.Verb == ManagerVerb::kPhoneCompile ? CompileMode::kPhoneOnly : CompileMode::kFull);
+  EndNodeManager();
+}
+
+}  // namespace
+}  // namespace qx
+
+int main(int argc, char** argv) {
+  qx::SetProgramArguments(argc, argv);
+  qx::NodeManagerMain();
+}
