@@ -22,7 +22,7 @@ class FileListReader : public TextLineReader {
   bool ProcessLine(const std::string& line) override {
     const std::string mask = ExpandMacros(line);
     for (const KesFindResult& entry : FindFiles(mask, kFindPlainFiles | KesFileAttr::kDirectory)) {
-      full_ = !selection_.Add(CapitalisedPath(DirectoryPart(mask) + entry.Name), entry.Size);
+      full_ = !selection_.Add(CapitalisedPath(ExpandPathName(DirectoryPart(mask) + entry.Name)), entry.Size);
       if (full_) break;
     }
     return !full_;

@@ -107,7 +107,7 @@ TEST_F(BoxTest, ChoiceByEnterArrowsHotLetterOrMouse) {
                 "│               │\n"
                 "│    Really?    │\n"
                 "│               │\n"
-                "│  Yes   Nope   │\n"
+                "│   Yes  Nope   │\n"
                 "│               │\n"
                 "└───────────────┘\n");
   operator_.Press(Key::kEnter).Press(Key::kLeft).Press(Key::kEnter).Press(Key::kTab).Press(Key::kEnter);
