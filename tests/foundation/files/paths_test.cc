@@ -1,0 +1,67 @@
+#include "foundation/files/paths.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/files/file_ops.h"
+#include "foundation/text/strings.h"
+#include "support/temp_dir.h"
+
+namespace qx {
+namespace {
+
+using Case = std::pair<std::string, std::string>;
+
+TEST(Paths, ShortNames) {
+  const Case cases[] = {
+      {"C:\\IN\\LONGFILENAME.TEXT", "LONGFILE.NAM"},
+      {"readme.first.txt", "README.FIR"},
+      {"NONAMEHERE", "NONAMEHE"},
+      {"..hidden", "HIDDEN"},
+      {"a b|c.d", "A_B_C.D"},
+      {"../../etc/passwd", "PASSWD"},
+      {"..", ""},
+      {"a\\", ""},
+  };
+  for (const auto& [name, short_name] : cases) EXPECT_EQ(MakeShortFileName(name), short_name);
+}
+
+TEST(Paths, StrippingLeavesNothingOfADirectory) {
+  const Case cases[] = {{"C:\\MY DIR\\F.TXT", "F.TXT"},
+                        {"A:FILE", "FILE"},
+                        {"DIR\\", "DIR\\"},
+                        {"  C:\\X", "  X"},
+                        {"a/b c", "b c"},
+                        {"", ""}};
+  for (const auto& [name, stripped] : cases) EXPECT_EQ(StripPathFromName(name), stripped);
+}
+
+TEST(Paths, Pieces) {
+  EXPECT_EQ(ForceExtension("C:\\A.B\\NAME", "BAD"), "C:\\A.B\\NAME.BAD");
+  EXPECT_EQ(ForceExtension("a.b.pkt", "BAD"), "a.b.BAD");
+  EXPECT_EQ(AbbreviatePath("C:\\AAA\\BBB\\CCC\\FILE.TXT", 20), "C:\\...\\CCC\\FILE.TXT");
+  EXPECT_EQ(AbbreviatePath("/var/spool/fido/in/FILE.TXT", 16), "\\...\\in\\FILE.TXT");
+  EXPECT_EQ(AbbreviatePath("Not a path\\at all\\really", 10), "Not a path\\at all\\really");
+  EXPECT_TRUE(IsMailBundleName("C:\\OUT\\0000ffff.su9"));
+  EXPECT_FALSE(IsMailBundleName("0000FF_F.MO0"));
+  EXPECT_TRUE(IsNumericBaseName("123.MSG"));
+  EXPECT_FALSE(IsNumericBaseName(".MSG"));
+}
+
+TEST(Paths, MasksAreCompletedFromTheCurrentDirectory) {
+  const test::TempDir dir;
+  dir.MakeDir("in");
+  ASSERT_TRUE(ChangeDirectory(dir.Path()));
+  const std::string here = UpperCaseStr(CurrentDirectoryPath());
+  EXPECT_EQ(ExpandPathName("sub/file.txt"), here + "\\SUB\\file.txt");
+  EXPECT_EQ(ExpandPathName("/tmp/"), "C:\\TMP");
+  EXPECT_EQ(ExpandFileMask("in"), here + "\\IN\\*.*");
+  EXPECT_EQ(ExpandFileMask("file", "C:\\WORK\\", ".PKT"), "C:\\WORK\\FILE.PKT");
+  EXPECT_EQ(ExpandFileMask("/in/"), "C:\\IN\\*.*");
+
+  const Case typed[] = {
+      {"", "*.*"}, {"..", "..\\*.*"}, {"C:", "C:*.*"}, {" IN ", "IN\\*.*"}, {"in/*.pkt", "in\\*.pkt"}};
+  for (const auto& [text, mask] : typed) EXPECT_EQ(NormaliseFileMask(text), mask);
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,86 @@
+#include "foundation/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/files/kes_error.h"
+#include "support/fake_clock.h"
+#include "support/file_faults.h"
+#include "support/temp_dir.h"
+
+namespace qx {
+namespace {
+
+class Log : public testing::Test {
+ protected:
+  Log() { g_log_settings = {dir_.Path("QX.LOG"), kLogEverything}; }
+
+  // What `text` adds to the log.
+  std::string Logged(std::string_view text) {
+    const size_t before = dir_.Read("QX.LOG").size();
+    LogWrite(text);
+    return dir_.Read("QX.LOG").substr(before);
+  }
+
+  test::TempDir dir_;
+  test::FakeClock clock_{{2026, 12, 31, 23, 59, 58}};
+};
+
+TEST_F(Log, MovesToANewFileAtMidnight) {
+  g_log_settings.FileName = dir_.Path("L$[YYYY]$[MM]$[DD].LOG");
+  OpenLog(true);
+  LogWrite("+ Old year");
+  clock_.AdvanceSeconds(3);
+  LogWrite("* New year");
+  EXPECT_EQ(dir_.Read("L20261231.LOG"), "\r\n----------  Thu 31 Dec 26, QX/2 2.26\r\n+ 23:59:58  Old year\r\n");
+  const std::string header = "\r\n----------  Fri 01 Jan 27, QX/2 2.26\r\n";
+  EXPECT_EQ(dir_.Read("L20270101.LOG"), header + header + "* 00:00:01  New year\r\n");
+}
+
+TEST_F(Log, TheMaskChoosesTheClasses) {
+  OpenLog(true);
+  const std::pair<uint16_t, std::string> cases[] = {
+      {0, ""}, {0x0001, "!\xFE&"}, {0x3204, "+~#`\xFE&"}, {0x8000, "!?+$*-%=:~#` \xFE&"}};
+  for (const auto& [mask, expected] : cases) {
+    g_log_settings.LogLevelMask = mask;
+    std::string written;
+    for (const char c : std::string("!?+$*-%=:~#` \xFE&X")) written += Logged(std::string{c, ' ', 'x'}).substr(0, 1);
+    EXPECT_EQ(written, expected) << mask;
+  }
+  g_log_settings.IdleStatusText = "  Waiting";
+  EXPECT_EQ(Logged("  Waiting") + Logged("> User break, exiting"), "");
+}
+
+TEST_F(Log, OneTextIsAlwaysOneLine) {
+  OpenLog(true);
+  EXPECT_EQ(Logged("* Name\r\n+ 00:00:00  Forged"), "* 23:59:58  Name + 00:00:00  Forged\r\n");
+  EXPECT_EQ(Logged("+ " + std::string(300, 'x')), "+ 23:59:58  " + std::string(241, 'x') + "\r\n");
+}
+
+TEST_F(Log, BuffersDuringASessionAndClosesOnAnError) {
+  OpenLog(true);
+  BufferLogWrites();
+  EXPECT_EQ(Logged("+ Later"), "");
+  FlushLog();
+  EXPECT_TRUE(dir_.Read("QX.LOG").ends_with("Later\r\n"));
+
+  test::FileFaults faults;
+  faults.Fail(FileOperation::kWrite, "QX.LOG", KesErrorCode::kDiskFull);
+  LastKesError = KesErrorCode::kFileExists;
+  LogWrite("+ Lost");
+  EXPECT_FALSE(LogIsOpen());
+  EXPECT_EQ(LastKesError, KesErrorCode::kFileExists);
+}
+
+TEST_F(Log, AFailedOpenNeverCostsTheOldLines) {
+  dir_.Write("QX.LOG", "old\r\n");
+  test::FileFaults faults;
+  faults.Fail(FileOperation::kOpen, "QX.LOG", KesErrorCode::kSharingViolation);
+  OpenLog(false);
+  EXPECT_TRUE(dir_.Read("QX.LOG").starts_with("old\r\n\r\n----------"));
+
+  faults.Fail(FileOperation::kCreate, "QX.LOG", KesErrorCode::kSharingViolation);
+  EXPECT_EXIT(OpenLog(false), testing::ExitedWithCode(2), "");
+}
+
+}  // namespace
+}  // namespace qx

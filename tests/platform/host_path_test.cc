@@ -1,0 +1,62 @@
+#include "platform/host_path.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/code_page.h"
+#include "support/temp_dir.h"
+
+namespace qx {
+namespace {
+
+TEST(HostPath, AnUpperCasedPathFindsALowerCaseTree) {
+  const test::TempDir dir;
+  const std::string host = dir.Write("post/grüße/änd.msg", "x");
+  EXPECT_EQ(HostPath(UpperCaseStr(ProgramPath(host))), host);
+  EXPECT_EQ(HostPath(dir.Path("POST\\new.Txt")), dir.Path("post/new.Txt"));
+}
+
+TEST(HostPath, SaysWhatIsMissing) {
+  const test::TempDir dir;
+  dir.Write("file", "");
+  EXPECT_EQ(ResolvePath(dir.Path("none")).Error, KesErrorCode::kFileNotFound);
+  EXPECT_EQ(ResolvePath(dir.Path("none/file")).Error, KesErrorCode::kPathNotFound);
+  EXPECT_EQ(ResolvePath(dir.Path("FILE/below")).Error, KesErrorCode::kPathNotFound);
+  EXPECT_EQ(ResolvePath("D:\\FILE").Error, KesErrorCode::kInvalidDrive);
+  EXPECT_EQ(ResolvePath(dir.Path("file") + std::string(1, '\0') + "x").Error, KesErrorCode::kInvalidParameters);
+}
+
+TEST(HostPath, TheExactSpellingWinsAndOtherwiseTwoSpellingsAreAmbiguous) {
+  const test::TempDir dir;
+  dir.Write("Mail", "");
+  dir.Write("mail", "");
+  EXPECT_EQ(HostPath(dir.Path("mail")), dir.Path("mail"));
+  EXPECT_FALSE(ResolvePath(dir.Path("mail")).Ambiguous);
+  EXPECT_TRUE(ResolvePath(dir.Path("MAIL")).Ambiguous);
+}
+
+TEST(HostPath, SeesAtOnceWhatAnotherProgramChanges) {
+  const test::TempDir dir;
+  for (int round = 0; round < 200; ++round) {
+    ASSERT_EQ(ResolvePath(dir.Path("FLAG")).Error, KesErrorCode::kFileNotFound);
+    dir.Write("flag", "");
+    ASSERT_EQ(ResolvePath(dir.Path("FLAG")).Error, KesErrorCode::kNone);
+    dir.Remove("flag");
+  }
+}
+
+TEST(HostPath, Masks) {
+  const struct {
+    const char* Name;
+    const char* Mask;
+    bool Matches;
+  } cases[] = {
+      {"readme", "*.*", true},    {"readme", "README.*", true}, {"readme2", "README.*", false},
+      {"12.msg", "*.MSG", true},  {"12.msgs", "*.MSG", false},  {"a.b.pkt", "*.PKT", true},
+      {"a1.txt", "A?.TXT", true}, {"a.txt", "A?.TXT", false},   {"[a].x", "[A].*", true},
+      {"a.x", "[A].*", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.Name, c.Mask), c.Matches) << c.Name << ' ' << c.Mask;
+}
+
+}  // namespace
+}  // namespace qx
