@@ -23,31 +23,23 @@ void KeyTable::Bind(const KeyBinding& binding) {
 }
 
 std::optional<Command> KeyTable::Find(Key first, std::optional<Key> second) const {
-  const auto found = std::ranges::find_if(bindings_, [&](const KeyBinding& binding) { return Binds(binding, first, second); });
+  const auto found =
+      std::ranges::find_if(bindings_, [&](const KeyBinding& binding) { return Binds(binding, first, second); });
   return found == bindings_.end() ? std::nullopt : std::optional(found->Bound);
 }
 
 bool KeyTable::StartsSequence(Key key) const {
-  return std::ranges::any_of(bindings_, [&](const KeyBinding& binding) { return binding.Second && IsSameKey(binding.First, key); });
+  return std::ranges::any_of(
+      bindings_, [&](const KeyBinding& binding) { return binding.Second && IsSameKey(binding.First, key); });
 }
 
 KeyTable DefaultListKeys() {
   return {
-      {Key::kUp, Command::kUp},
-      {Key::kDown, Command::kDown},
-      {Key::kLeft, Command::kLeft},
-      {Key::kRight, Command::kRight},
-      {Key::kPgUp, Command::kPageUp},
-      {Key::kPgDn, Command::kPageDown},
-      {Key::kHome, Command::kFirst},
-      {Key::kEnd, Command::kLast},
-      {Key::kCtrlPgUp, Command::kFirst},
-      {Key::kCtrlPgDn, Command::kLast},
-      {Key::kEnter, Command::kSelect},
-      {Key::kEsc, Command::kQuit},
-      {Key::kMouseLeft, Command::kMouse},
-      {Key::kMouseRight, Command::kQuit},
-      {Key::kMouseLeftRight, Command::kHelp},
+      {Key::kUp, Command::kUp},           {Key::kDown, Command::kDown},       {Key::kLeft, Command::kLeft},
+      {Key::kRight, Command::kRight},     {Key::kPgUp, Command::kPageUp},     {Key::kPgDn, Command::kPageDown},
+      {Key::kHome, Command::kFirst},      {Key::kEnd, Command::kLast},        {Key::kCtrlPgUp, Command::kFirst},
+      {Key::kCtrlPgDn, Command::kLast},   {Key::kEnter, Command::kSelect},    {Key::kEsc, Command::kQuit},
+      {Key::kMouseLeft, Command::kMouse}, {Key::kMouseRight, Command::kQuit}, {Key::kMouseLeftRight, Command::kHelp},
   };
 }
 

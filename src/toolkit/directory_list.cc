@@ -35,7 +35,8 @@ KesErrorCode DirectoryList::Read(std::string_view mask) {
   pattern_ = mask.substr(directory.size());
   directory_ = directory;
   entries_.clear();
-  if (!ParentOf(directory_).empty()) entries_.push_back({.Name = std::string(kParent), .Attr = KesFileAttr::kDirectory});
+  if (!ParentOf(directory_).empty())
+    entries_.push_back({.Name = std::string(kParent), .Attr = KesFileAttr::kDirectory});
   std::ranges::copy_if(everything, std::back_inserter(entries_),
                        [this](const FileInfo& entry) { return IsDirectoryEntry(entry) && Admits(entry); });
   std::ranges::copy_if(matches, std::back_inserter(entries_),

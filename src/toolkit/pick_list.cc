@@ -274,7 +274,8 @@ void PickList::DrawItem(int index, Bar bar) const {
   }
 
   const int slot = index - first_;
-  const Pane place(Rect::OfSize(Area().Left + slot / Height() * ItemWidth(), Area().Top + slot % Height(), ItemWidth(), 1), colours);
+  const Pane place(
+      Rect::OfSize(Area().Left + slot / Height() * ItemWidth(), Area().Top + slot % Height(), ItemWidth(), 1), colours);
   place.Clear();
   if (options_.MarkedItems) {
     place.WriteMarked(1, 1, item.Text);

@@ -1,14 +1,14 @@
 #include "toolkit/picture_mask.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace qx {
 
 std::string FormatPicture(std::string_view picture, int64_t value, char thousands) {
   std::string rest = std::to_string(value);
   std::string text(picture);
-  for (char& place : std::views::reverse(text)) {
+  for (size_t left = text.size(); left > 0; --left) {
+    char& place = text[left - 1];
     if (place != '#' && place != ',') continue;
     if (rest.empty()) {
       place = ' ';

@@ -31,7 +31,8 @@ struct Rect {
   constexpr Rect Grown(int cells) const { return {Left - cells, Top - cells, Right + cells, Bottom + cells}; }
   // The part that also belongs to `other`.
   constexpr Rect Within(const Rect& other) const {
-    return {std::max(Left, other.Left), std::max(Top, other.Top), std::min(Right, other.Right), std::min(Bottom, other.Bottom)};
+    return {std::max(Left, other.Left), std::max(Top, other.Top), std::min(Right, other.Right),
+            std::min(Bottom, other.Bottom)};
   }
 
   bool operator==(const Rect&) const = default;

@@ -1,7 +1,6 @@
 #include "toolkit/window.h"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 
 #include "toolkit/glyphs.h"
@@ -58,7 +57,8 @@ void Window::Uncover(const Window* floor, const std::function<void()>& action) {
     g_top_window->Lift();
   }
   action();
-  for (const auto& [window, cursor] : std::views::reverse(lifted)) {
+  std::ranges::reverse(lifted);
+  for (const auto& [window, cursor] : lifted) {
     window->Lay();
     SetCursor(cursor);
   }
@@ -106,7 +106,8 @@ void Window::DrawHeaderLines() const {
   if (!HasFrame()) return;
   const Rect frame = Outline();
   WriteText(frame.Left, frame.Top, FrameLine(glyph::kTopLeft, glyph::kTopRight, frame.Width()), Colours().Frame);
-  WriteText(frame.Left, frame.Bottom, FrameLine(glyph::kBottomLeft, glyph::kBottomRight, frame.Width()), Colours().Frame);
+  WriteText(frame.Left, frame.Bottom, FrameLine(glyph::kBottomLeft, glyph::kBottomRight, frame.Width()),
+            Colours().Frame);
   for (size_t place = 0; place < headers_.size(); ++place) DrawHeader(static_cast<HeaderPlace>(place));
 }
 

@@ -14,7 +14,9 @@ class MenuBarTest : public test::ConsoleTest {
  protected:
   std::vector<Menu> Menus() {
     return {
-        {"File", 2, Key::kAltF,
+        {"File",
+         2,
+         Key::kAltF,
          {{"Open", kOpen, "Alt-O", Key::kAltO, {}, "Open a file"},
           {.Text = "Print", .Id = kPrint, .Options = MenuItemFlag::kDisabled},
           {.Text = "", .Options = MenuItemFlag::kSeparator},
@@ -23,7 +25,8 @@ class MenuBarTest : public test::ConsoleTest {
         {.Title = "Set",
          .Column = 16,
          .OpenKey = Key::kAltS,
-         .Items = {{.Text = "Sound", .Id = kSound, .Value = [this] { return sound_ ? "On" : "Off"; }}, {"Speed", kSpeed}},
+         .Items = {{.Text = "Sound", .Id = kSound, .Value = [this] { return sound_ ? "On" : "Off"; }},
+                   {"Speed", kSpeed}},
          .ValueWidth = 3},
     };
   }

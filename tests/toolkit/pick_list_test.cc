@@ -171,9 +171,9 @@ TEST_F(PickListTest, NumericJumpStartsAtTheTopAndASixteenthCharacterClears) {
 TEST_F(PickListTest, ProgramKeysReachTheCallerByTheirNumbers) {
   WordList list(area_, Numbers(3));
   const std::pair<Key, int> cases[] = {
-      {Key::kF1, 0xC9},    {Key::kF12, 0xD4},       {Key::kShiftF11, 0xDF}, {Key::kCtrlF12, 0xEC},
-      {Key::kLeft, 0xED},  {MakeKey(0x4E, '+'), 0xF0}, {Key::kCtrlH, 0xF1},    {Key::kSpace, 0xF6},
-      {Key::kShiftTab, 0xFA}, {Key::kAltZ, 0xFD},   {Key::kAltQ, 0xFE},     {Key::kMouseRight, 4},
+      {Key::kF1, 0xC9},       {Key::kF12, 0xD4},          {Key::kShiftF11, 0xDF}, {Key::kCtrlF12, 0xEC},
+      {Key::kLeft, 0xED},     {MakeKey(0x4E, '+'), 0xF0}, {Key::kCtrlH, 0xF1},    {Key::kSpace, 0xF6},
+      {Key::kShiftTab, 0xFA}, {Key::kAltZ, 0xFD},         {Key::kAltQ, 0xFE},     {Key::kMouseRight, 4},
   };
   for (const auto& [key, number] : cases) {
     operator_.Press(key);

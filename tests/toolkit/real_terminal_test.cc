@@ -57,7 +57,8 @@ std::string AskQuestion() {
 void ShowEveryByte() {
   Window window(Rect::OfSize(3, 3, 64, 4));
   window.Show();
-  for (int byte = 0; byte < 256; ++byte) window.Write(byte % 64 + 1, byte / 64 + 1, std::string(1, static_cast<char>(byte)));
+  for (int byte = 0; byte < 256; ++byte)
+    window.Write(byte % 64 + 1, byte / 64 + 1, std::string(1, static_cast<char>(byte)));
   WaitKey();
 }
 
@@ -68,8 +69,13 @@ int RunConsole() {
   SetKeyIdleHook(ClockIdleHook);
   DrawMainScreen();
   while (true) {
-    MenuBar bar({{"Menu", 2, Key::kAltM,
-                  {{"List", kList}, {"Ask", kQuestion}, {"Note", kNote}, {"Bytes", kBytes},
+    MenuBar bar({{"Menu",
+                  2,
+                  Key::kAltM,
+                  {{"List", kList},
+                   {"Ask", kQuestion},
+                   {"Note", kNote},
+                   {"Bytes", kBytes},
                    {"Quit", kQuit, "Alt-Q", Key::kAltQ, MenuItemFlag::kHotInMenu}}}},
                 {.BlankedColumns = kClockColumn - 1});
     const std::optional<int> id = bar.Start(WaitKey()) ? bar.Run() : std::nullopt;

@@ -37,8 +37,10 @@ TEST(WindowTest, DrawsFrameHeadersSeparatorAndShadow) {
   const ColourSet colours;
   EXPECT_EQ(CellAt(2, 2).Attr, colours.Frame);
   EXPECT_EQ(CellAt(3, 3).Attr, colours.Text);
-  for (const auto& [column, row] : {std::pair{20, 3}, {21, 7}, {4, 7}}) EXPECT_EQ(CellAt(column, row).Attr, colours.Shadow);
-  for (const auto& [column, row] : {std::pair{20, 2}, {22, 4}, {3, 7}}) EXPECT_EQ(CellAt(column, row).Attr, kNormalAttribute);
+  for (const auto& [column, row] : {std::pair{20, 3}, {21, 7}, {4, 7}})
+    EXPECT_EQ(CellAt(column, row).Attr, colours.Shadow);
+  for (const auto& [column, row] : {std::pair{20, 2}, {22, 4}, {3, 7}})
+    EXPECT_EQ(CellAt(column, row).Attr, kNormalAttribute);
 }
 
 TEST(WindowTest, ClosingInAnyOrderRestoresEveryCellAndTheCursor) {
@@ -96,7 +98,8 @@ TEST(ScreenAreaTest, ScrollsOnlyItsRectangleInBothDirections) {
 TEST(MarkedTextTest, MarksSwitchColoursAndTakeNoColumn) {
   const std::string text = "a\1b\3c\3d\2e";
   const ColourSet colours;
-  const std::vector<Cell> expected = {{'a', 7}, {'b', colours.Marks[0]}, {'c', colours.Marks[2]}, {'d', 7}, {'e', colours.Marks[1]}};
+  const std::vector<Cell> expected = {
+      {'a', 7}, {'b', colours.Marks[0]}, {'c', colours.Marks[2]}, {'d', 7}, {'e', colours.Marks[1]}};
   EXPECT_EQ(MarkedCells(text, 7, colours), expected);
   EXPECT_EQ(DisplayLength(text), 5);
   EXPECT_EQ(CentreMarked(text, 8), " " + text + "  ");

@@ -27,7 +27,8 @@ Layout LayOut(const Question& question) {
   if (!question.Message.empty()) layout.Lines.push_back(FitToBox(question.Message));
   if (!question.Detail.empty()) layout.Lines.push_back(question.Detail);
 
-  for (const std::string& button : question.Buttons) layout.ButtonWidth = std::max(layout.ButtonWidth, DisplayLength(button));
+  for (const std::string& button : question.Buttons)
+    layout.ButtonWidth = std::max(layout.ButtonWidth, DisplayLength(button));
   layout.ButtonWidth = layout.ButtonWidth < kMinButtonWidth ? kMinButtonWidth : layout.ButtonWidth + 2;
   const int row_width = layout.ButtonWidth * std::max(1, static_cast<int>(question.Buttons.size()));
 
@@ -50,7 +51,11 @@ class LinePickList : public PickList {
  public:
   LinePickList(const Question& question, const Layout& layout)
       : PickList(layout.Buttons, static_cast<int>(question.Buttons.size()),
-                 {.ItemWidth = layout.ButtonWidth, .Typing = TypedKeys::kSelectByLetter, .Wrap = true, .MarkedItems = true, .SelectOnClick = true}),
+                 {.ItemWidth = layout.ButtonWidth,
+                  .Typing = TypedKeys::kSelectByLetter,
+                  .Wrap = true,
+                  .MarkedItems = true,
+                  .SelectOnClick = true}),
         buttons_(question.Buttons),
         button_width_(layout.ButtonWidth) {
     SetFrame(layout.Frame);
@@ -81,7 +86,8 @@ class LinePickList : public PickList {
 char ChoiceDialog(const Question& question) {
   const bool cancellable = Contains(question.Hotkeys, kChoiceCancelled);
   LinePickList dialog(question, LayOut(question));
-  if (Contains(question.Hotkeys, question.DefaultKey)) dialog.SetChoice(static_cast<int>(question.Hotkeys.find(question.DefaultKey)));
+  if (Contains(question.Hotkeys, question.DefaultKey))
+    dialog.SetChoice(static_cast<int>(question.Hotkeys.find(question.DefaultKey)));
 
   const ScopedKeys keys(g_pick_commands, {{Key::kLeft, Command::kLeft},
                                           {Key::kRight, Command::kRight},
@@ -91,7 +97,8 @@ char ChoiceDialog(const Question& question) {
   while (true) {
     switch (dialog.Process()) {
       case Command::kSelect:
-        if (const auto button = static_cast<size_t>(dialog.Choice()); button < question.Hotkeys.size()) return question.Hotkeys[button];
+        if (const auto button = static_cast<size_t>(dialog.Choice()); button < question.Hotkeys.size())
+          return question.Hotkeys[button];
         break;
       case Command::kOsShell:
         OsShellHotkey();

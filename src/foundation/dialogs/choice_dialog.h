@@ -14,7 +14,7 @@ struct Question {
   std::string Title;
   std::string Message;      // shortened to fit the screen
   std::string Detail = {};  // a second line; may hold colour marks
-  ChoiceList Buttons;     
+  ChoiceList Buttons;
   // The answer of each button, in order. With `kChoiceCancelled` among them, Esc, Alt-Q and the time-out cancel.
   std::string Hotkeys;
   // The answer of the button that is highlighted first.

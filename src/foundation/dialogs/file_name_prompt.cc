@@ -36,7 +36,8 @@ bool CanCreate(std::string_view name) {
 
 }  // namespace
 
-FileNamePrompt::FileNamePrompt(Flags<PromptFlag> flags, std::string_view default_name, std::string_view title, std::string_view footer)
+FileNamePrompt::FileNamePrompt(Flags<PromptFlag> flags, std::string_view default_name, std::string_view title,
+                               std::string_view footer)
     : flags_(flags),
       name_(default_name),
       title_(TrimText(title)),
@@ -135,16 +136,18 @@ bool FileNamePrompt::OpenFile() {
 }
 
 bool FileNamePrompt::AppendOrOverwrite() {
-  const char answer = ChoiceDialog({.Title = title_,
-                                    .Message = name_,
-                                    .Detail = "File exists",
-                                    .Buttons = {Highlighted("A") + "ppend", Highlighted("O") + "verwrite", Highlighted("C") + "ancel"},
-                                    .Hotkeys = {kAppend, kOverwrite, kChoiceCancelled},
-                                    .DefaultKey = kAppend,
-                                    .TimeoutTenths = error_tenths_});
+  const char answer =
+      ChoiceDialog({.Title = title_,
+                    .Message = name_,
+                    .Detail = "File exists",
+                    .Buttons = {Highlighted("A") + "ppend", Highlighted("O") + "verwrite", Highlighted("C") + "ancel"},
+                    .Hotkeys = {kAppend, kOverwrite, kChoiceCancelled},
+                    .DefaultKey = kAppend,
+                    .TimeoutTenths = error_tenths_});
   if (answer != kAppend && answer != kOverwrite) {
     outcome_ = PromptOutcome::kCancelled;
-  } else if (answer == kAppend ? KesFileSeek(file_, 0, SeekOrigin::kEnd) >= 0 : KesFileSeek(file_, 0) == 0 && KesFileTruncate(file_)) {
+  } else if (answer == kAppend ? KesFileSeek(file_, 0, SeekOrigin::kEnd) >= 0
+                               : KesFileSeek(file_, 0) == 0 && KesFileTruncate(file_)) {
     outcome_ = answer == kAppend ? PromptOutcome::kAppending : PromptOutcome::kCreated;
     return true;
   } else {

@@ -35,7 +35,8 @@ enum class PromptOutcome : uint8_t {
 class FileNamePrompt {
  public:
   // The footer is "Esc-Abort" unless one is given.
-  FileNamePrompt(Flags<PromptFlag> flags, std::string_view default_name, std::string_view title, std::string_view footer = {});
+  FileNamePrompt(Flags<PromptFlag> flags, std::string_view default_name, std::string_view title,
+                 std::string_view footer = {});
 
   // Makes `Run` open the file that is accepted.
   void SetOpenMode(OpenMode mode) { open_mode_ = mode; }

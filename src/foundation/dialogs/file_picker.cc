@@ -25,8 +25,10 @@ std::string HelpLine(Flags<PickerOption> options) {
   constexpr KeyHint kNewMask{"F3", "New mask"};
   constexpr KeyHint kSelect{"Enter", "Select"};
   constexpr KeyHint kAbort{"Esc", "Abort"};
-  if (options.Has(PickerOption::kDirectories)) return KeyHelpLine({{"F10", "Select directory"}, {"Enter", "Change directory"}, kAbort});
-  if (options.Has(PickerOption::kOutput)) return KeyHelpLine({kNewMask, {"F4", "Use current path"}, kSelect, kAbort}, " ");
+  if (options.Has(PickerOption::kDirectories))
+    return KeyHelpLine({{"F10", "Select directory"}, {"Enter", "Change directory"}, kAbort});
+  if (options.Has(PickerOption::kOutput))
+    return KeyHelpLine({kNewMask, {"F4", "Use current path"}, kSelect, kAbort}, " ");
   if (options.Has(PickerOption::kMaskChange)) return KeyHelpLine({kNewMask, kSelect, kAbort});
   return KeyHelpLine({kSelect, kAbort}, " ");
 }
@@ -34,7 +36,8 @@ std::string HelpLine(Flags<PickerOption> options) {
 class FilePickerList : public FileListWindow {
  public:
   FilePickerList(Flags<PickerOption> options, std::string_view title)
-      : FileListWindow(Rect::OfSize(CentreColumn() - kListWidth / 2, CentreRow() - 9, kListWidth, kListRows), ListOptions(options), kInfoRow),
+      : FileListWindow(Rect::OfSize(CentreColumn() - kListWidth / 2, CentreRow() - 9, kListWidth, kListRows),
+                       ListOptions(options), kInfoRow),
         picker_options_(options) {
     Rect frame = Area().Grown(1);
     frame.Bottom = RowOnScreen(kHelpRow + 1);
@@ -77,7 +80,8 @@ class FilePickerList : public FileListWindow {
     if (command == Command::kEnd) SetChoice(Count() - 1);
     if (command == Command::kOsShell) OsShellHotkey();
     if (command == Command::kF3 && picker_options_.Has(PickerOption::kMaskChange)) {
-      if (const std::optional<std::string> mask = AskForMask()) ShowMask(ExpandPathName(NormaliseFileMask(InThisDirectory(*mask))));
+      if (const std::optional<std::string> mask = AskForMask())
+        ShowMask(ExpandPathName(NormaliseFileMask(InThisDirectory(*mask))));
     }
   }
 
@@ -86,7 +90,8 @@ class FilePickerList : public FileListWindow {
 
 }  // namespace
 
-std::optional<std::string> PickFileFromDirectory(Flags<PickerOption> options, std::string_view title, std::string_view start) {
+std::optional<std::string> PickFileFromDirectory(Flags<PickerOption> options, std::string_view title,
+                                                 std::string_view start) {
   FilePickerList list(options.Has(PickerOption::kDirectories) ? PickerOption::kDirectories : options, title);
   return list.Start(start) ? list.Run() : std::nullopt;
 }

@@ -20,6 +20,7 @@ QX_FLAGS(PickerOption);
 
 // Lets the operator walk the directories, from the mask `start` or else the current directory, and returns the full
 // name of the file picked, or of a directory with "\" at its end. An Alt-Q that ends it is left waiting for the caller.
-std::optional<std::string> PickFileFromDirectory(Flags<PickerOption> options, std::string_view title, std::string_view start);
+std::optional<std::string> PickFileFromDirectory(Flags<PickerOption> options, std::string_view title,
+                                                 std::string_view start);
 
 }  // namespace qx

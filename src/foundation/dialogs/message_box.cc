@@ -89,12 +89,15 @@ void ShowMessageBox(std::string_view text, KesErrorCode code, MessageKind kind, 
   WaitForOneOf({&ascii::kEsc, 1}, timeout_tenths);
 }
 
-void ErrorBoxByCode(KesErrorCode code, int timeout_tenths) { ShowMessageBox({}, code, MessageKind::kError, timeout_tenths); }
+void ErrorBoxByCode(KesErrorCode code, int timeout_tenths) {
+  ShowMessageBox({}, code, MessageKind::kError, timeout_tenths);
+}
 
 char MultiLineErrorBox(std::string_view path, std::string_view message, std::string_view prompt, KesErrorCode code,
                        std::string_view keys, int timeout_tenths) {
   const std::string shown_path = FitToBox(path);
-  const int width = std::max({FrameTitleLength(kErrorTitle), Length(shown_path), DisplayLength(message), DisplayLength(prompt)});
+  const int width =
+      std::max({FrameTitleLength(kErrorTitle), Length(shown_path), DisplayLength(message), DisplayLength(prompt)});
 
   std::vector<std::string> lines;
   if (!message.empty()) lines.emplace_back(message);

@@ -10,7 +10,8 @@
 #include "toolkit/window.h"
 
 // Centred boxes that report something. Time-outs are in tenths of a second, 0 for none, and run only while key
-// time-outs are enabled; in the nodelist manager a box always waits for its key. Every box leaves screen, cursor and key time-out as it found them.
+// time-outs are enabled; in the nodelist manager a box always waits for its key. Every box leaves screen, cursor and
+// key time-out as it found them.
 
 namespace qx {
 

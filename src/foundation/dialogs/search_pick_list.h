@@ -10,7 +10,8 @@ namespace qx {
 // unless the options name another place.
 class SearchPickList : public PickList {
  public:
-  SearchPickList(const Rect& interior, int count, const PickOptions& options = {}, const WindowStyle& style = g_window_style);
+  SearchPickList(const Rect& interior, int count, const PickOptions& options = {},
+                 const WindowStyle& style = g_window_style);
 
   // To the next item that matches the type-ahead text; beeps when there is none.
   void MoveToMatch();

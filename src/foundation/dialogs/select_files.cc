@@ -67,7 +67,8 @@ std::string SummaryText(const FileSelection& selection, int speed) {
 class SelectedList : public SearchPickList {
  public:
   SelectedList(const FileSelection& selection, int speed)
-      : SearchPickList({2, CentreRow() + 1, ScreenColumns() - 1, ScreenRows() - 5}, selection.Count(), {.ScrollBar = true}, PaneStyle()),
+      : SearchPickList({2, CentreRow() + 1, ScreenColumns() - 1, ScreenRows() - 5}, selection.Count(),
+                       {.ScrollBar = true}, PaneStyle()),
         selection_(selection),
         speed_(speed) {
     SetFrame({1, CentreRow(), ScreenColumns(), ScreenRows()});
@@ -106,7 +107,8 @@ class SelectionDialog {
   SelectionDialog(std::string_view title, int speed, FileSelection& selection, std::deque<std::string> masks)
       : selection_(selection),
         masks_(std::move(masks)),
-        directory_({2, 2, ScreenColumns() - 1, CentreRow() - 4}, {KesFileAttr::kReadOnly}, CentreRow() - 3, PaneStyle()),
+        directory_({2, 2, ScreenColumns() - 1, CentreRow() - 4}, {KesFileAttr::kReadOnly}, CentreRow() - 3,
+                   PaneStyle()),
         selected_(selection, speed) {
     directory_.SetFrame({1, 1, ScreenColumns(), CentreRow() - 1});
     directory_.AddSeparator(directory_.Height() + 1);
@@ -139,7 +141,8 @@ class SelectionDialog {
   static constexpr KeyHint kAbort{"Esc", "Abort"};
 
   void RunDirectoryPane() {
-    selected_.Refresh(KeyHelpLine({{"F3", "New mask"}, {"F5", "Select all"}, kDone, {"Enter", "Select"}, kWindow, kAbort}));
+    selected_.Refresh(
+        KeyHelpLine({{"F3", "New mask"}, {"F5", "Select all"}, kDone, {"Enter", "Select"}, kWindow, kAbort}));
     switch (const Command command = directory_.ProcessColumns()) {
       case Command::kSelect:
       case Command::kSpace:
@@ -214,7 +217,8 @@ class SelectionDialog {
   void AddEntries(std::span<const FileInfo> entries) {
     std::unique_ptr<Window> working = entries.size() > kManyEntries ? OpenPopupMessage("Working..") : nullptr;
     for (const FileInfo& entry : entries) {
-      if (IsDirectoryEntry(entry) || selection_.Add(CapitalisedPath(directory_.Directory() + entry.Name), entry.Size)) continue;
+      if (IsDirectoryEntry(entry) || selection_.Add(CapitalisedPath(directory_.Directory() + entry.Name), entry.Size))
+        continue;
       working.reset();
       ErrorBoxByCode(KesErrorCode::kOutOfMemory);
       return;

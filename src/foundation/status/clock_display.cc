@@ -63,11 +63,13 @@ void UpdateCountdown(const ClockSnapshot& now) {
 
 void Redraw(const ClockSnapshot& now) {
   if (g_clock_state.ClockTextSuppressed) return;
-  const std::string text = std::string(DayName(now.DayOfWeek)) + ' ' + LogDateText(now) + ", " + ClockTimeText(now.Hour, now.Min);
+  const std::string text =
+      std::string(DayName(now.DayOfWeek)) + ' ' + LogDateText(now) + ", " + ClockTimeText(now.Hour, now.Min);
   Window::DrawBehindAll([&] { WriteText(kClockColumn, 1, text); });
 
   if (Advance(g_last.ChimeMinute, now.MinuteOfDay()) && !g_clock_state.ChimeSuppressed) PlayMinuteTick();
-  const bool countdown = g_clock_state.CountdownEnabled && !g_clock_state.CountdownSuppressed && g_clock_state.StatusBoxColumn != 0;
+  const bool countdown =
+      g_clock_state.CountdownEnabled && !g_clock_state.CountdownSuppressed && g_clock_state.StatusBoxColumn != 0;
   if (Advance(g_last.CountdownMinute, now.MinuteOfDay()) && countdown) UpdateCountdown(now);
 }
 
@@ -104,7 +106,8 @@ bool ClockIdleHook() {
 
 std::string ClockTimeText(int hour, int minute) {
   g_last.SeparatorShown = !g_last.SeparatorShown;
-  return PadRight(FormatClockTime(hour, minute, g_last.SeparatorShown ? g_country.TimeSeparator : ' '), kClockTimeLength);
+  return PadRight(FormatClockTime(hour, minute, g_last.SeparatorShown ? g_country.TimeSeparator : ' '),
+                  kClockTimeLength);
 }
 
 }  // namespace qx

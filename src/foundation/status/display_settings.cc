@@ -9,7 +9,9 @@ Attribute Pick(const MainColours& colours, MainColour role) { return colours[sta
 
 }  // namespace
 
-Attribute ColourOf(MainColour role) { return g_blanker.ScreenBlanked ? kBlankedAttribute : Pick(g_display.Colours, role); }
+Attribute ColourOf(MainColour role) {
+  return g_blanker.ScreenBlanked ? kBlankedAttribute : Pick(g_display.Colours, role);
+}
 
 ColourSet DialogColoursOf(const MainColours& colours) {
   constexpr Attribute kBackground = 0xF0;

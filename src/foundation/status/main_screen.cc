@@ -81,7 +81,8 @@ void DrawMainScreen() {
 }
 
 void DrawMainTitleLine() {
-  WriteText(kTitleArea.Left, kTitleArea.Top, FitText(g_display.TitleText, kTitleArea.Width()), ColourOf(MainColour::kTitle));
+  WriteText(kTitleArea.Left, kTitleArea.Top, FitText(g_display.TitleText, kTitleArea.Width()),
+            ColourOf(MainColour::kTitle));
 }
 
 void DrawMainScreenFrame() {

@@ -28,7 +28,9 @@ class FileDialogTest : public test::ConsoleTest {
     EXPECT_TRUE(ChangeDirectory(dir_.Path()));
   }
 
-  static std::string Full(std::string_view name) { return UpperCaseStr(AppendBackslash(CurrentDirectoryPath()) + std::string(name)); }
+  static std::string Full(std::string_view name) {
+    return UpperCaseStr(AppendBackslash(CurrentDirectoryPath()) + std::string(name));
+  }
 
   void DoesNotSee(const std::string& text) {
     operator_.Then([=] { EXPECT_THAT(test::ScreenText(), Not(HasSubstr(text))); });
@@ -45,7 +47,8 @@ TEST_F(FileDialogTest, PickerWalksDirectoriesAndKeepsItsMask) {
   DoesNotSee("b.zip");
   operator_.Press(kUp).Press(kEnter).Sees("c.txt").Press(kEnter).Sees("a.txt");
   operator_.Press(kF3).Type("*.zip").Press(kEnter).Press(kEnd).Sees("30,000 (29 Kb)").Press(kEnter);
-  EXPECT_EQ(UpperCaseStr(PickFileFromDirectory(PickerOption::kMaskChange, "Pick", "*.TXT").value_or("")), Full("b.zip"));
+  EXPECT_EQ(UpperCaseStr(PickFileFromDirectory(PickerOption::kMaskChange, "Pick", "*.TXT").value_or("")),
+            Full("b.zip"));
   EXPECT_EQ(AreaCopy(WholeScreen()), before);
 }
 
@@ -141,7 +144,8 @@ TEST_F(FileDialogTest, SelectionTellsApartNamesThatDifferOnlyInCase) {
 }
 
 TEST_F(FileDialogTest, SelectionIsLimitedAndTimesOut) {
-  for (int number = 0; number < FileSelection::kMaxFiles; ++number) ASSERT_TRUE(selection_.Add(std::to_string(number), 0));
+  for (int number = 0; number < FileSelection::kMaxFiles; ++number)
+    ASSERT_TRUE(selection_.Add(std::to_string(number), 0));
   operator_.Sees("Out of memory").Press(kEsc);
   EXPECT_FALSE(SelectFiles("a.txt", "", 0, selection_));
 

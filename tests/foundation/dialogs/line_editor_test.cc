@@ -66,8 +66,9 @@ TEST_F(LineEditorTest, FlagsFilterWhatIsTyped) {
 }
 
 TEST_F(LineEditorTest, KeysThatEndTheInput) {
-  const EditField form{.Options = EditFlag::kFormField | EditFlag::kTabKeys | EditFlag::kArrowKeys | EditFlag::kEscCancels,
-                       .EndKeys = {kF2, kCtrlD}};
+  const EditField form{
+      .Options = EditFlag::kFormField | EditFlag::kTabKeys | EditFlag::kArrowKeys | EditFlag::kEscCancels,
+      .EndKeys = {kF2, kCtrlD}};
   for (const Key key : {kTab, kShiftTab, kUp, kDown, kF2, kCtrlD}) {
     const EditResult result = Edit(form, "old", {x_, kPgUp, kF3, key});
     EXPECT_EQ(result.ExitKey, key);

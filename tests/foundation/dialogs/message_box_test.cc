@@ -61,7 +61,8 @@ TEST_F(BoxTest, BoxesTimeOutWhileTheClockRunsAndLeaveTheCallersTimeOutAlone) {
   SetKeyTimeout(450);
   EXPECT_EQ(SecondsOf([] { ErrorBoxByCode(KesErrorCode::kAccessDenied); }), 10);
   EXPECT_THAT(test::ScreenLine(1), HasSubstr("Mon 05 Jan 98"));
-  EXPECT_EQ(SecondsOf([] { EXPECT_EQ(MultiLineErrorBox("", "", "", KesErrorCode::kDiskFull, "R\x1B", 50), '\x1B'); }), 5);
+  EXPECT_EQ(SecondsOf([] { EXPECT_EQ(MultiLineErrorBox("", "", "", KesErrorCode::kDiskFull, "R\x1B", 50), '\x1B'); }),
+            5);
   EXPECT_EQ(SecondsOf([] { EXPECT_EQ(ChoiceDialog(YesOrNo("YN\x1B")), kChoiceCancelled); }), 30);
   EXPECT_EQ(SecondsOf([] { EXPECT_EQ(WaitKey(), Key::kEsc); }), 45);
 
@@ -98,7 +99,9 @@ TEST_F(BoxTest, MultiLineErrorBoxTakesOnlyItsKeys) {
                 "│              │\n"
                 "└──────────────┘\n");
   operator_.Press(Key::kEsc).Press(Key::kAltR).Type("xr");
-  EXPECT_EQ(MultiLineErrorBox("C:\\PHONE.DAT", "Cannot save", Highlighted("R") + "-Retry", KesErrorCode::kAccessDenied, "DR", 0), 'R');
+  EXPECT_EQ(MultiLineErrorBox("C:\\PHONE.DAT", "Cannot save", Highlighted("R") + "-Retry", KesErrorCode::kAccessDenied,
+                              "DR", 0),
+            'R');
 }
 
 TEST_F(BoxTest, ChoiceByEnterArrowsHotLetterOrMouse) {

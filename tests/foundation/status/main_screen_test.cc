@@ -72,7 +72,8 @@ TEST_F(MainScreenTest, EveryModeWritesToItsArea) {
 
   g_program.TerminalModeActive = true;
   ShowStatus(StatusMode::kActivity, "+ In the terminal");
-  EXPECT_THAT(dir.Read("log"), EndsWith("! 14:03:07  " + long_text.substr(2) + "\r\n+ 14:03:07  Log only\r\n+ 14:03:07  No window\r\n"));
+  EXPECT_THAT(dir.Read("log"),
+              EndsWith("! 14:03:07  " + long_text.substr(2) + "\r\n+ 14:03:07  Log only\r\n+ 14:03:07  No window\r\n"));
 }
 
 TEST_F(MainScreenTest, StatusTextsPassBehindAnOpenWindow) {

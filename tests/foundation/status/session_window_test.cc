@@ -109,7 +109,8 @@ TEST_F(SessionWindowTest, ATerminalTransferShowsNothingOfAMailSession) {
 
   // A second opening clears the file, and keeps the title and the totals.
   OpenSessionWindow("Other", SessionWindowMode::kOutbound);
-  EXPECT_THAT(test::ScreenText(), ::testing::AllOf(HasSubstr("Download"), HasSubstr("Files rcvd: 1"), Not(HasSubstr("128"))));
+  EXPECT_THAT(test::ScreenText(),
+              ::testing::AllOf(HasSubstr("Download"), HasSubstr("Files rcvd: 1"), Not(HasSubstr("128"))));
 }
 
 TEST_F(SessionWindowTest, TheElapsedTimeIsRefreshedAtMostEveryThreeTenths) {
