@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/text/net_address.h"
+#include "platform/clock.h"
 
 namespace qx {
 
@@ -58,7 +60,7 @@ struct SystemIdentity {
   int32_t Speed = 0;
   std::string NodelistFlags;  // separated by commas
   NetAddress Address;
-  uint32_t Time = 0;  // that side's wall clock at the start of the session, in seconds since 1970; 0 when not told
+  UnixTime Time = 0;  // that side's wall clock at the start of the session; 0 when not told
   std::string TzUtc;
   std::string MailerTag;
   std::string Password;  // ours: the one presented, which also goes into packet headers; the remote's: as received
@@ -72,6 +74,8 @@ struct RemoteAka {
 // The remote's addresses in the order presented. Until its handshake arrives, a called system has the one dialled.
 using RemoteAkaList = std::vector<RemoteAka>;
 inline constexpr size_t kMaxRemoteAkas = 100;
+
+inline constexpr std::string_view kSecureSuffix = " (Secure)";
 
 // What is known about the call before its session starts, and what outlives the session.
 struct CallState {
@@ -90,7 +94,7 @@ struct CallState {
   std::string RemoteAddressText;  // of the first address
   int PresentedAka = 0;           // the entry of the own addresses that the remote was shown
 
-  std::string Direction;         // "INBOUND" or "OUTBOUND", with " (Secure)" once a password has matched
+  std::string Direction;         // "INBOUND" or "OUTBOUND", with kSecureSuffix once a password has matched
   std::string ConnectSpeedText;  // the connect rate; "1200/75" for the split rate
   uint16_t CostPerMinute = 0;    // of the called node, as the nodelist lookup gives it; 0 on an answered call
 };
@@ -102,8 +106,8 @@ struct SessionState {
 
   SessionType Type = SessionType::kNone;
   SessionProtocol Protocol = SessionProtocol::kNone;
-  uint32_t SessionStartTime = 0;  // wall clock, in seconds since 1970
-  std::string RemoteMailerText;   // the remote's program and version
+  UnixTime SessionStartTime = 0;
+  std::string RemoteMailerText;  // the remote's program and version
 
   bool SessionEstablished = false;  // a handshake succeeded
   bool SecureSession = false;       // a session password matched

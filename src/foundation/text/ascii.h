@@ -26,6 +26,7 @@ inline constexpr char kXoff = 0x13;
 inline constexpr char kDc4 = 0x14;
 inline constexpr char kNak = 0x15;
 inline constexpr char kSyn = 0x16;
+inline constexpr char kEtb = 0x17;
 inline constexpr char kCan = 0x18;
 inline constexpr char kEm = 0x19;
 inline constexpr char kSub = 0x1A;

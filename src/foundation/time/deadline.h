@@ -32,6 +32,9 @@ bool DeadlinePassed(Deadline deadline);
 // True when at most `tenths` are left.
 bool DeadlineWithin(Deadline deadline, int64_t tenths);
 
+// The one that passes first.
+inline Deadline EarlierOf(Deadline a, Deadline b) { return !b.IsOn() || (a.IsOn() && a.AtMs < b.AtMs) ? a : b; }
+
 // The waits of the main thread. They bring the screen up to date and act on a close request, so they may not return.
 void GiveTimeSlice();  // One millisecond: every polling loop calls it once a round.
 void DelayTenths(int64_t tenths);

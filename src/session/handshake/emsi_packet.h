@@ -60,7 +60,7 @@ class EmsiReader {
   std::vector<std::string> ReadSubfields(size_t count, EmsiText form = EmsiText::kVerbatim);
 
  private:
-  std::string_view NextRawField();
+  std::string NextRawField();
 
   std::string_view text_;
   size_t position_ = 0;
@@ -68,8 +68,5 @@ class EmsiReader {
 
 // Undoes the backslash escapes and drops control characters, escaped or not.
 std::string EmsiDecodeEscapes(std::string_view text);
-
-// Upper-cases a to z only, whatever the national table says: both sides must hash the same bytes.
-std::string UpcasePasswordText(std::string_view text);
 
 }  // namespace qx

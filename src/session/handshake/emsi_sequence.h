@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@ namespace qx {
 
 // A sequence, or the header of a packet, behind its two asterisks.
 inline constexpr size_t kEmsiSequenceLength = 12;
+
+// EMSI is a seven-bit protocol, and a line may set the eighth bit for parity.
+constexpr char WithoutParity(uint8_t byte) { return static_cast<char>(byte & 0x7F); }
 
 enum class EmsiEnding { kNone, kCarriageReturn };
 
@@ -23,5 +27,18 @@ bool EmsiCheckSequence(std::string_view sequence);
 
 // Whether `text` is, in either case, the valid sequence of that type.
 bool IsEmsiSequence(std::string_view text, std::string_view type);
+
+// Gathers the printable characters that arrive behind the last asterisk.
+class EmsiCollector {
+ public:
+  // True when the character has made the text exactly as long as a sequence.
+  bool Add(uint8_t byte);
+
+  void Clear() { text_.clear(); }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace qx

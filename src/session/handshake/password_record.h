@@ -25,7 +25,7 @@ enum class PasswordFlag : uint32_t {
   kNoZedZap = 0x40,
   kNoYooHoo = 0x80,
 };
-QX_FLAGS(PasswordFlag)
+QX_FLAGS(PasswordFlag);
 
 struct SessionPasswordRecord {
   static constexpr size_t kSize = 18;

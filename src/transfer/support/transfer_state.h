@@ -25,6 +25,7 @@ void CountFileSent();
 struct TransferState {
   bool ReceiveCleanEnd = false;        // the last receive left no file half received that could be had another time
   bool RemoteAbortedTransfer = false;  // the receiver refused the last Zmodem send with ZABORT or ZFERR
+  bool FileCutOff = false;             // some file of this session was begun, in either direction, and not finished
   bool MailPacketReceived = false;     // set when one has arrived whole; cleared by those who act on it
   bool MailBundleReceived = false;     // likewise; also set for conference mail and by a script
 };

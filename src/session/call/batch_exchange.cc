@@ -1,0 +1,66 @@
+#include <algorithm>
+
+#include "foundation/log/log.h"
+#include "foundation/status/call_state.h"
+#include "foundation/status/event_state.h"
+#include "foundation/status/session_window.h"
+#include "line/port/port.h"
+#include "mail/send/packer.h"
+#include "mail/send/send_list.h"
+#include "mail/send/session_send.h"
+#include "session/call/exchange.h"
+#include "transfer/support/transfer_state.h"
+#include "transfer/xmodem/xmodem.h"
+#include "transfer/zmodem/zmodem.h"
+
+namespace qx {
+namespace {
+
+bool ReceiveBatch() {
+  TheSessionWindow().SetDirection(TransferDirection::kReceiving);
+  const bool awaiting_requested_files = g_session.RemoteTakesRequests && g_session.OwnRequestsSent;
+  const bool received = g_session.Protocol == SessionProtocol::kSeaLink
+                            ? XmodemFamilyReceiveBatch(CurrentTransferContext())
+                            : ZmodemReceive(CurrentTransferContext(),
+                                            awaiting_requested_files ? KeepAliveWait::kYes : KeepAliveWait::kNo);
+  CommitLog();
+  return received;
+}
+
+bool CallerMayPickUp() {
+  return g_events.Has(EventFlag::kAllowPickup) && !std::ranges::all_of(g_call.RemoteAkas, &RemoteAka::Denied);
+}
+
+}  // namespace
+
+ExchangeResult OriginateBatch() {
+  if (!PackMailForRemote(StatusMode::kSession, PackScope::kExistingBundles)) return ExchangeResult::kCannotPack;
+
+  const bool sent = g_session.NoMailForRemote ? SendEmptyBatch() : SendSessionFiles(SessionBatch::kMain);
+  CommitLog();
+  if (!g_call.PickupAll) {
+    g_transfer.ReceiveCleanEnd = true;
+  } else if ((sent || g_session.NoMailForRemote) && ComCarrier()) {
+    ReceiveBatch();
+  }
+  return sent ? ExchangeResult::kDone : ExchangeResult::kFailed;
+}
+
+ExchangeResult AnswerBatch() {
+  if (!PackMailForRemote(StatusMode::kSession, PackScope::kAllWaitingMail)) return ExchangeResult::kCannotPack;
+
+  RefreshSessionElapsed();
+  const bool received = ReceiveBatch();
+  // A caller is free to hang up between batches, so one that does not start is no failure.
+  if (!g_session.NoMailForRemote) {
+    if (received && CallerMayPickUp()) {
+      const bool sent = SendSessionFiles(SessionBatch::kMain);
+      if (sent && g_session.RemoteTakesRequests && g_send_list->RequestListsPresent()) ReceiveBatch();
+    } else if (ComCarrier()) {
+      SendEmptyBatch();
+    }
+  }
+  return received ? ExchangeResult::kDone : ExchangeResult::kFailed;
+}
+
+}  // namespace qx

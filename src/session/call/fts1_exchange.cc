@@ -1,0 +1,183 @@
+#include "foundation/log/log.h"
+#include "foundation/status/call_state.h"
+#include "foundation/status/event_state.h"
+#include "foundation/status/session_window.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/strings.h"
+#include "line/modem/modem_commands.h"
+#include "line/port/port.h"
+#include "mail/send/packer.h"
+#include "mail/send/send_list.h"
+#include "session/call/exchange.h"
+#include "session/call/fts1_send.h"
+#include "session/handshake/flag_lists.h"
+#include "session/handshake/handshake_line.h"
+#include "transfer/support/transfer_state.h"
+#include "transfer/xmodem/xmodem.h"
+
+namespace qx {
+namespace {
+
+constexpr int kPickupTenths = 300;
+constexpr int kOfferTenths = 200;
+constexpr int kTickTenths = 10;
+
+void Report(std::string_view text) { TheSessionWindow().LogLine(text); }
+
+// An Xmodem receiver waits for a file.
+bool AsksForFile(std::optional<uint8_t> byte) { return byte == ascii::kSoh || byte == 'C' || byte == ascii::kNak; }
+
+// The remote takes file requests only by the BARK protocol.
+bool XpOnly() {
+  const std::string flags = JoinFlagLists({g_call.Remote.NodelistFlags});
+  return Contains(flags, ",XP,") && !Contains(flags, ",XA,");
+}
+
+bool PackMail(PackScope scope) {
+  return PackMailForRemote(StatusMode::kSession, scope, XpOnly() ? RequestForm::kBark : RequestForm::kText);
+}
+
+ReceiveOutcome ReceiveMailPacket() {
+  TheSessionWindow().SetDirection(TransferDirection::kReceiving);
+  const ReceiveOutcome outcome = XmodemFamilyReceive(CurrentTransferContext(), {.Fts1Packet = true});
+  CommitLog();
+  return outcome;
+}
+
+// The packet may have made the session secure, so the context is a new one.
+bool ReceiveAttachedFiles() {
+  const bool received = XmodemFamilyReceiveBatch(CurrentTransferContext());
+  CommitLog();
+  return received;
+}
+
+void ReportRemoteProgram() { Report("~ Using: " + g_session.RemoteMailerText); }
+
+void HangUp() {
+  ComPurgeInput();
+  if (ComCarrier()) DropLine();
+}
+
+// The calling side, once its own mail is out.
+class PickupWait {
+ public:
+  void Run() {
+    g_transfer.ReceiveCleanEnd = true;
+    if (!pick_ && XpOnly()) ComPutChar(ascii::kCan);
+    CommitLog();
+    while (!DeadlinePassed(limit_) && CallGoesOn(nullptr)) {
+      const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit_, tick_), nullptr);
+      if (byte == kTsync && pick_) {
+        if (!PickUp()) return;
+      } else {
+        Answer(byte);
+      }
+    }
+  }
+
+ private:
+  void Answer(std::optional<uint8_t> byte) {
+    if (byte == kTsync || (byte == ascii::kSyn && XpOnly())) {
+      ComPutChar(ascii::kCan);
+    } else if (AsksForFile(byte)) {
+      ComPutChar(ascii::kEot);
+    } else if (byte == ascii::kEnq) {
+      ComPutChar(ascii::kEtb);
+    } else if (DeadlinePassed(tick_)) {
+      ComPutChar(ascii::kSub);
+      tick_ = SetDeadline(kTickTenths);
+    }
+  }
+
+  bool PickUp() {
+    if (!announced_) Report("  Attempting to pick up mail");
+    announced_ = true;
+    const ReceiveOutcome packet = ReceiveMailPacket();
+    if (packet == ReceiveOutcome::kFailed) return false;
+    if (packet == ReceiveOutcome::kFile) {
+      ReportRemoteProgram();
+      if (!ReceiveAttachedFiles()) return false;
+    }
+    limit_ = SetDeadline(kPickupTenths);
+    tick_ = SetDeadline(kTickTenths);
+    return true;
+  }
+
+  const bool pick_ = g_call.PickupAll || g_send_list->RequestListsPresent();
+  bool announced_ = false;
+  Deadline limit_ = SetDeadline(kPickupTenths);
+  Deadline tick_ = SetDeadline(kTickTenths);
+};
+
+void ReportCaller() {
+  Report("+ " + g_call.Remote.SystemName + ", " + g_call.RemoteAddressText);
+  ReportRemoteProgram();
+  Report("~ SysOp: " + g_call.Remote.Sysop);
+  ReportRemoteActivity();
+}
+
+// True when the caller wants the mail.
+bool OfferMail() {
+  const Deadline limit = SetDeadline(kOfferTenths);
+  while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
+    ComPutChar(kTsync);
+    const Deadline tick = SetDeadline(kTickTenths);
+    while (const std::optional<uint8_t> byte = ReadBefore(tick, nullptr)) {
+      if (AsksForFile(byte)) return true;
+      if (byte == ascii::kCan) {
+        Report("~ Remote refused to pickup mail");
+        return false;
+      }
+    }
+  }
+  return false;
+}
+
+void SendWaitingMail() {
+  if (g_send_list->Count() == 0 || g_send_list->SendListOnlyEmptyPacket()) return;
+  Report("  Mail waiting");
+  if (OfferMail()) {
+    Report("  Attempted pickup");
+    SendFilesXmodemFamily(Fts1Batch::kMail);
+  } else {
+    HangUp();
+  }
+  CommitLog();
+}
+
+}  // namespace
+
+ExchangeResult Fts1Pickup() {
+  g_session.RemoteTakesRequests = !XpOnly();
+  if (!PackMail(PackScope::kExistingBundles)) return ExchangeResult::kCannotPack;
+  if (!SendFilesXmodemFamily(Fts1Batch::kMail)) return ExchangeResult::kFailed;
+  PickupWait().Run();
+  return ExchangeResult::kDone;
+}
+
+ExchangeResult AnswerFts1() {
+  const ReceiveOutcome packet = ReceiveMailPacket();
+  if (g_session.PacketIdentified) {
+    ReportCaller();
+  } else {
+    Report("? No remote identification received, call disconnected");
+  }
+  // A caller that was named but refused fails the receive. Nothing may be packed for the address that it claimed.
+  if (!g_session.PacketIdentified || packet != ReceiveOutcome::kFile) {
+    HangUp();
+    return ExchangeResult::kFailed;
+  }
+
+  if (!PackMail(PackScope::kAllWaitingMail)) return ExchangeResult::kCannotPack;
+  CommitLog();
+  ComPurgeInput();
+  const bool received = ReceiveAttachedFiles();
+  if (received && !g_session.DeniedAddresses && g_events.Has(EventFlag::kAllowPickup)) {
+    SendWaitingMail();
+  } else {
+    HangUp();
+  }
+  return received ? ExchangeResult::kDone : ExchangeResult::kFailed;
+}
+
+}  // namespace qx

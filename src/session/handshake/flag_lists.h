@@ -1,0 +1,16 @@
+// Lists of nodelist flags, such as ",CM,XA,V32B,".
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// The modem flags that a connect line shows at the current rate, as in "H14,V42B".
+std::string ModemFlagsFromConnect(std::string_view connect_line);
+
+// One list, with a comma at each end; empty when all of them are.
+std::string JoinFlagLists(std::initializer_list<std::string_view> lists);
+
+}  // namespace qx
