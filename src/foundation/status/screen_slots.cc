@@ -4,12 +4,15 @@
 #include <optional>
 
 #include "foundation/status/video_mode.h"
+#include "foundation/text/strings.h"
+#include "toolkit/glyphs.h"
 #include "toolkit/screen_area.h"
 
 namespace qx {
 namespace {
 
 constexpr std::string_view kMakersNotice = "A mail station for networks built on the FidoNet technical standards";
+constexpr Attribute kNoticeAttribute = 0x0E;
 
 std::array<std::optional<AreaCopy>, 3> g_slots;
 Cursor g_banner_cursor;
@@ -26,6 +29,15 @@ void RestoreScreenSlot(ScreenSlot slot) {
   std::optional<AreaCopy>& copy = CopyIn(slot);
   if (copy) copy->Restore();
   copy.reset();
+}
+
+void ShowChildProgramNotice(std::string_view notice) {
+  ClearScreen();
+  FillArea(WholeRow(1), glyph::kHorizontal, kNormalAttribute);
+  WriteText(1, 2, CentreText(notice, ScreenColumns()), kNoticeAttribute);
+  FillArea(WholeRow(3), glyph::kHorizontal, kNormalAttribute);
+  SetCursor({.Column = 1, .Row = 4});
+  RestoreStartupScreen();
 }
 
 void ShowStartupBanner(std::string_view long_identification) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string_view>
+
+#include "toolkit/window.h"
 
 namespace qx {
 
@@ -11,19 +12,18 @@ class ConnectProgressWindow {
  public:
   // Shows the window for the remote of the current call.
   explicit ConnectProgressWindow(std::string_view connect_line);
-  // Closes it and restores the cursor.
-  ~ConnectProgressWindow();
 
   // Shows what the handshake is doing. A text that begins with a log class is logged, and shown without the class.
   void Status(std::string_view text);
   // Shows a line received from the remote.
   void Line(std::string_view text);
   // Takes the window off the screen. Status texts are still logged afterwards.
-  void Close();
+  void Close() { window_.Hide(); }
 
  private:
-  struct View;
-  std::unique_ptr<View> view_;
+  void WriteRow(int row, std::string_view left, std::string_view right = {}) const;
+
+  Window window_;
 };
 
 }  // namespace qx

@@ -1,9 +1,13 @@
 // Ending a call: because the operator says so, because carrier is gone, or because it is over.
 #pragma once
 
+#include <string_view>
+
 #include "session/call/connect_progress_window.h"
 
 namespace qx {
+
+inline constexpr std::string_view kTerminatingCall = "  Terminating call";
 
 // True once the call is to end, and until the next call's set-up. Reads a waiting key: Esc, Alt-X and Alt-Q set
 // `CallAborted` and `OperatorAbort` and hang up. Without a key, a lost carrier sets `CallAborted`. `window` may be
