@@ -121,6 +121,11 @@ void DeleteInExitSemaphore() {
   KesDeleteFile(name);
 }
 
+void DeleteCancelSemaphore() {
+  const std::string name = TaskSemaphore(kCancelSessionSemaphore);
+  if (KesSetFileAttr(name, {})) KesDeleteFile(name);
+}
+
 void CreateScanSemaphore() { TouchWithRetries(TaskSemaphore(kScanSemaphore), kScanTries); }
 
 void DeleteScanSemaphore() { KesDeleteFile(TaskSemaphore(kScanSemaphore)); }

@@ -73,6 +73,9 @@ void CreateInExitSemaphore();
 // Sets RescanPending when the file is newer than both rescan semaphores as last seen.
 void DeleteInExitSemaphore();
 
+// QXCANSES: another program asks to end the session. It is deleted even when it is read-only.
+void DeleteCancelSemaphore();
+
 // QXSCAN: the outbound mail is being changed.
 
 void CreateScanSemaphore();

@@ -113,12 +113,10 @@ void RefreshSemaphoreFlags(FlagRefresh how) {
 
 bool CheckCancelSessionSemaphore(CancelCheck check) {
   if (g_program.TerminalModeActive || g_options.NoCanSes) return false;
-  const std::string name = TaskSemaphore(kCancelSessionSemaphore);
-  if (!KesFileExists(name)) return false;
+  if (!KesFileExists(TaskSemaphore(kCancelSessionSemaphore))) return false;
   if (check.Log) ShowStatus(*check.Log, "+ Session cancelled by semaphore");
   if (check.HangUp) PurgePort();
-  KesSetFileAttr(name, {});
-  KesDeleteFile(name);
+  DeleteCancelSemaphore();
   if (check.HangUp) {
     DropLine();
     PurgePort();

@@ -24,6 +24,7 @@
 #include "session/call/modem_dial.h"
 #include "session/call/node_busy.h"
 #include "startup/activity_monitor.h"
+#include "startup/identity.h"
 #include "startup/semaphores.h"
 #include "toolkit/screen_area.h"
 

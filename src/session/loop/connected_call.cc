@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "foundation/files/file_ops.h"
 #include "foundation/log/log.h"
 #include "foundation/process/scoped.h"
 #include "foundation/status/call_state.h"
@@ -184,11 +183,6 @@ void PostCallReset() {
   g_activity.Enter(ActivityState::kWaiting);
   ResetModemState();
   CheckMailDiskSpace();
-}
-
-void DeleteCancelSemaphore() {
-  const std::string name = TaskSemaphore("QXCANSES");
-  if (!KesDeleteFile(name) && KesSetFileAttr(name, {})) KesDeleteFile(name);
 }
 
 }  // namespace qx

@@ -21,7 +21,4 @@ void ForgetConnection();
 // Frees what a call has left behind and returns modem, semaphores and timers to the waiting state.
 void PostCallReset();
 
-// Deletes a QXCANSES that came too late for its session.
-void DeleteCancelSemaphore();
-
 }  // namespace qx
