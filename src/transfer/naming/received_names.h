@@ -10,10 +10,10 @@
 namespace qx {
 
 // `name` with kRequestFileExtension, when its first ".REQ" (in capitals) is its end.
-std::string ApplyRequestFileExtension(std::string name);
+std::string ApplyRequestFileExtension(const std::string& name);
 
 // `name` with kTransferTempExtension, when its first ".PKT" (in any case) is its end.
-std::string PktNameToTempExt(std::string name);
+std::string PktNameToTempExt(const std::string& name);
 
 enum class ReceivedKind : uint8_t { kOther, kMailPacket, kMailBundle };
 ReceivedKind ClassifyReceivedName(std::string_view name);

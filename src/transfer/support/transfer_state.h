@@ -31,7 +31,8 @@ struct TransferState {
 };
 inline TransferState g_transfer;
 
-// Gets the header of an FTS-1 caller's mail packet before anything is written; false refuses the caller.
+// Gets the header of an FTS-1 caller's mail packet before anything is written; false refuses the caller. The
+// packet then goes by the secure mark and the inbound directory that the session has after this call.
 inline Hook<bool(std::span<const uint8_t> packet_header)> g_identify_caller_hook{"identify FTS-1 caller"};
 
 }  // namespace qx

@@ -1,0 +1,70 @@
+#include "transfer/support/file_progress.h"
+
+#include <algorithm>
+
+#include "foundation/files/paths.h"
+#include "foundation/process/program.h"
+#include "foundation/status/session_window.h"
+#include "foundation/text/strings.h"
+#include "startup/semaphores.h"
+#include "transfer/naming/received_names.h"
+#include "transfer/naming/work_names.h"
+
+namespace qx {
+namespace {
+
+constexpr int kRateTenths = 15;
+constexpr int kRemainingTenths = 50;
+constexpr int kBitsPerCharacter = 10;
+
+}  // namespace
+
+std::string TransferDisplayName(std::string_view path) {
+  std::string name = UpperCaseStr(FileNamePart(path));
+  if (g_program.TerminalModeActive) return name;
+  if (ClassifyReceivedName(name) == ReceivedKind::kMailPacket) return "Mail packet";
+  if (name.ends_with(kRequestFileExtension)) return "Request list";
+  return name;
+}
+
+int64_t SecondsOnLine(int64_t bytes, int bit_rate) {
+  return std::max<int64_t>(bytes, 0) / std::max(bit_rate / kBitsPerCharacter, 1);
+}
+
+FileProgress::FileProgress(int64_t size, int64_t start, int bit_rate)
+    : size_(size), start_(start), rate_due_(SetDeadline(kRateTenths)), remaining_due_(SetDeadline(kRemainingTenths)) {
+  SessionWindow& window = TheSessionWindow();
+  window.SetFileSize(size);
+  window.SetFilePos(start);
+  window.SetFileCps(0);
+  window.SetRemaining(SecondsOnLine(size - start, bit_rate));
+}
+
+void FileProgress::ResumeFrom(int64_t start) {
+  start_ = start;
+  TheSessionWindow().SetFilePos(start);
+}
+
+void FileProgress::Advance(int64_t position) {
+  SessionWindow& window = TheSessionWindow();
+  window.SetFilePos(position);
+  if (DeadlinePassed(rate_due_)) {
+    last_cps_ = clock_.Cps(position - start_);
+    window.SetFileCps(last_cps_);
+    RefreshAliveSemaphore();
+    rate_due_ = SetDeadline(kRateTenths);
+  }
+  if (position < size_ && DeadlinePassed(remaining_due_)) {
+    if (last_cps_ > 0) window.SetRemaining((size_ - position) / last_cps_);
+    remaining_due_ = SetDeadline(kRemainingTenths);
+  }
+}
+
+std::string FileProgress::Finish(int64_t position) {
+  SessionWindow& window = TheSessionWindow();
+  window.SetFilePos(position);
+  window.SetFileCps(clock_.Cps(position - start_));
+  return clock_.TransferRateText(position - start_);
+}
+
+}  // namespace qx

@@ -1,0 +1,55 @@
+#include "transfer/support/received_list.h"
+
+#include "foundation/files/file_ops.h"
+#include "foundation/files/kes_file.h"
+#include "foundation/status/status_line.h"
+#include "foundation/text/strings.h"
+#include "startup/config/directories.h"
+#include "startup/exit.h"
+
+namespace qx {
+namespace {
+
+constexpr size_t kMaxStoredNameLength = 12;
+
+bool g_received_list_restart = true;
+
+bool WriteRecord(std::string_view stored_name, std::string_view remote_name, bool secure) {
+  KesFile file;
+  if (!KesFileOpenOrCreate(ReceivedListPath(), kUpdateDenyWrite, file)) return false;
+  if (g_received_list_restart && !KesFileTruncate(file)) return false;
+  const int64_t size = KesFileSeek(file, 0, SeekOrigin::kEnd);
+  if (size < 0) return false;
+
+  ByteWriter record;
+  if (size == 0) record.U8(secure ? kSecureSessionMark : kUnsecureSessionMark);
+  record.U8(static_cast<uint8_t>(stored_name.size()));
+  record.U8(static_cast<uint8_t>(remote_name.size()));
+  record.Text(stored_name);
+  record.Text(remote_name);
+  // Without its record a packet under the temporary extension would lie in the inbound directory for ever.
+  return KesFileWriteAll(file, record.View()) && KesFileFlush(file) && KesFileClose(file);
+}
+
+}  // namespace
+
+std::string ReceivedListPath() { return SystemFile("QXRCVLST.TMP"); }
+
+void RestartReceivedList() { g_received_list_restart = true; }
+
+void AppendReceivedList(std::string_view stored_name, std::string_view remote_name, bool secure) {
+  if (stored_name.empty()) return;
+  if (!WriteRecord(LowerCaseStr(CutText(stored_name, kMaxStoredNameLength)), CutText(remote_name, kMaxTextLength),
+                   secure)) {
+    ShowStatus(StatusMode::kSession, "! " + FileErrorText(ReceivedListPath()));
+    ExitWithReason(ExitReason::kExternalError);
+  }
+  g_received_list_restart = false;
+}
+
+void DeleteReceivedList() {
+  const std::string path = ReceivedListPath();
+  if (KesFileExists(path) && !KesDeleteFile(path)) ShowStatus(StatusMode::kActivity, "? " + FileErrorText(path));
+}
+
+}  // namespace qx

@@ -1,0 +1,227 @@
+#include "transfer/xmodem/file_receiver.h"
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/process/program.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/strings.h"
+#include "startup/config/options.h"
+#include "transfer/support/transfer_log.h"
+#include "transfer/xmodem/block_target.h"
+#include "transfer/xmodem/line_rules.h"
+#include "transfer/xmodem/resync.h"
+#include "transfer/xmodem/wire.h"
+
+namespace qx {
+namespace {
+
+constexpr int kWaitTenths = 50;
+constexpr int kGiveUpTenths = 600;
+constexpr int kGiveUpCrcTenths = 300;
+constexpr int kErrorsThatGiveUpCrc = 5;
+constexpr int kGapTenths = 25;
+constexpr int kWholeBlockTenths = 300;
+
+struct Block {
+  uint8_t Number = 0;
+  BlockData Data{};
+};
+
+class FileReceiver {
+ public:
+  FileReceiver(const TransferContext& context, const XmodemReceiveOptions& options, TransferLine& line,
+               const std::optional<std::string>& modem7_name)
+      : context_(context), line_(line), target_(context, options, line, modem7_name) {}
+
+  bool Run(bool ask_first) {
+    Step step = ask_first ? RequestBlock() : Step::kGoOn;
+    while (step == Step::kGoOn) {
+      line_.PollTransferKeys();
+      if (line_.Broken() || DeadlinePassed(give_up_)) return false;
+      if (errors_ > kMaxBlockErrors && !line_.InputWaiting()) return false;
+      step = started_ ? TakeData() : TakeStart();
+    }
+    return step == Step::kDone;
+  }
+
+ private:
+  enum class Step : uint8_t { kGoOn, kDone, kFailed };
+
+  // Until a header or the first block has come.
+  Step TakeStart() {
+    if (check_ == BlockCheck::kCrc && (errors_ == kErrorsThatGiveUpCrc || DeadlinePassed(give_up_crc_))) {
+      check_ = BlockCheck::kChecksum;
+      TheSessionWindow().LogLine("% Switched to Checksum mode");
+      return RequestBlock();
+    }
+
+    const std::optional<uint8_t> start = line_.Read(ask_again_);
+    if (start == ascii::kEot) {
+      Acknowledge(0);
+      return Step::kDone;
+    }
+    if (start == ascii::kSyn) {
+      const std::optional<Block> block = ReceiveBlockBody(BlockCheck::kChecksum);
+      return block && block->Number == 0 ? TakeHeader(block->Data, HeaderForm::kTelink) : Retry();
+    }
+    if (start == ascii::kSoh) {
+      const std::optional<Block> block = ReceiveBlockBody(check_);
+      if (!block || block->Number > 1) return Retry();
+      if (block->Number == 0) return TakeHeader(block->Data, HeaderForm::kSeaLink);
+      NoteStarted();
+      return target_.AnnounceHeaderless() ? StoreBlock(block->Data) : Abort();
+    }
+    return DeadlinePassed(ask_again_) ? Retry() : Step::kGoOn;
+  }
+
+  Step TakeHeader(const BlockData& data, HeaderForm form) {
+    const HeaderBlock header = HeaderBlock::Decode(data, form);
+    sealink_ = form == HeaderForm::kSeaLink;
+    resync_ = header.ResyncSupported && !g_options.NoResync;
+    ShowXmodemProtocol(sealink_ ? TransferProtocolLetter::kSealink : TransferProtocolLetter::kTelink);
+    NoteRemoteProgram(header.Program);
+    if (!target_.Announce(header.File, resync_)) return Abort();
+
+    if (target_.ExpectedBlock() == 1) {
+      Acknowledge(0);
+    } else if (RequestBlock() == Step::kFailed) {
+      return Step::kFailed;
+    }
+    NoteStarted();
+    overdrive_ = header.OverdriveOffered && LineSuitsOverdrive(line_);
+    if (overdrive_) ShowXmodemProtocol(TransferProtocolLetter::kSealinkOverdrive);
+    return Step::kGoOn;
+  }
+
+  // An EMSI handshake has told more than a header can.
+  void NoteRemoteProgram(const std::string& program) const {
+    if (!g_program.TerminalModeActive && (IsEmsi(context_.Type) || TrimBlanks(program).empty())) return;
+    g_session.RemoteMailerText = TrimBlanks(program);
+    TheSessionWindow().MarkStatusDirty();
+  }
+
+  void NoteStarted() {
+    started_ = true;
+    NoteProgress();
+  }
+
+  void NoteProgress() {
+    errors_ = 0;
+    give_up_ = SetDeadline(kGiveUpTenths);
+    ask_again_ = SetDeadline(kWaitTenths);
+  }
+
+  Step TakeData() {
+    const std::optional<uint8_t> start = line_.Read(ask_again_);
+    if (start == ascii::kEot) return target_.Whole() ? EndFile() : RequestBlock();
+    if (start != ascii::kSoh) return DeadlinePassed(ask_again_) ? Retry() : Step::kGoOn;
+
+    const std::optional<Block> block = ReceiveBlockBody(check_);
+    if (!block) return Retry();
+    const int64_t expected = target_.ExpectedBlock();
+    const uint8_t ahead = WireNumber(block->Number - expected);
+    if (ahead == 0) return StoreBlock(block->Data);
+    if (sealink_ && ahead < kBlockNumberReach - 1) return RequestBlock();
+    if (block->Number == WireNumber(expected - 1)) Acknowledge(expected - 1);  // our ACK got lost
+    return Step::kGoOn;
+  }
+
+  Step StoreBlock(const BlockData& data) {
+    const int64_t block = target_.ExpectedBlock();
+    if (!target_.Store(data)) return Abort();
+    Acknowledge(block);
+    NoteProgress();
+    return Step::kGoOn;
+  }
+
+  Step EndFile() {
+    // The sender may delete its copy as soon as it has this ACK.
+    if (!target_.Finish()) return Abort();
+    overdrive_ = false;
+    Acknowledge(target_.ExpectedBlock());
+    line_.DropUntilQuiet(1, SetDeadline(kWaitTenths));
+    return Step::kDone;
+  }
+
+  // Reads what follows a block's first byte; none for a bad block.
+  std::optional<Block> ReceiveBlockBody(BlockCheck check) {
+    const Deadline limit = SetDeadline(kWholeBlockTenths);
+    std::array<uint8_t, 2> number{};
+    Block block;
+    Bytes check_bytes(check == BlockCheck::kCrc ? sizeof(uint16_t) : sizeof(uint8_t));
+    if (!Fill(number, limit) || !Fill(block.Data, limit) || !Fill(check_bytes, limit)) return std::nullopt;
+    block.Number = number[0];
+    if (number[1] != Complement(block.Number)) return std::nullopt;
+    if (check_bytes == ComputeBlockCheck(block.Data, check)) return block;
+    (check == BlockCheck::kCrc ? LogCrcError : LogChecksumError)(block.Number);
+    return std::nullopt;
+  }
+
+  bool Fill(MutableByteSpan buffer, Deadline limit) {
+    while (!buffer.empty()) {
+      if (DeadlinePassed(limit) || !line_.AwaitInput(SetDeadline(kGapTenths))) return false;
+      const ByteSpan waiting = line_->Peek();
+      const size_t count = std::min(waiting.size(), buffer.size());
+      std::ranges::copy(waiting.first(count), buffer.begin());
+      line_->Consume(count);
+      buffer = buffer.subspan(count);
+    }
+    return true;
+  }
+
+  Step Retry() {
+    ++errors_;
+    return line_.Broken() ? Step::kFailed : RequestBlock();
+  }
+
+  Step RequestBlock() {
+    if (!resync_) {
+      Answer(check_ == BlockCheck::kCrc ? kCrcRequest : ascii::kNak, target_.ExpectedBlock());
+    } else if (!RequestResync(line_, target_.ExpectedBlock())) {
+      return Step::kFailed;
+    }
+    ask_again_ = SetDeadline(kWaitTenths);
+    return Step::kGoOn;
+  }
+
+  void Acknowledge(int64_t block) {
+    if (!overdrive_) Answer(ascii::kAck, block);
+  }
+
+  void Answer(uint8_t answer, int64_t block) {
+    if (sealink_) {
+      line_.Write(std::array{answer, WireNumber(block), Complement(WireNumber(block))});
+    } else {
+      line_->PurgeInput();  // a plain sender is silent until it has our answer
+      line_.Write(answer);
+    }
+  }
+
+  Step Abort() {
+    AbortXmodem(line_, HangUp::kYes);
+    return Step::kFailed;
+  }
+
+  const TransferContext& context_;
+  TransferLine& line_;
+  BlockTarget target_;
+  BlockCheck check_ = BlockCheck::kCrc;
+  bool started_ = false;
+  bool sealink_ = false;
+  bool resync_ = false;
+  bool overdrive_ = false;
+  int errors_ = 0;  // since the last good block
+  Deadline ask_again_ = SetDeadline(kWaitTenths);
+  Deadline give_up_crc_ = SetDeadline(kGiveUpCrcTenths);
+  Deadline give_up_ = SetDeadline(kGiveUpTenths);
+};
+
+}  // namespace
+
+bool ReceiveOneFile(const TransferContext& context, const XmodemReceiveOptions& options, TransferLine& line,
+                    const std::optional<std::string>& modem7_name) {
+  return FileReceiver(context, options, line, modem7_name).Run(modem7_name.has_value());
+}
+
+}  // namespace qx

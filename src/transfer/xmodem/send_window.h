@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace qx {
+
+// The sender's idea of which block comes next and which have arrived, as the receiver's answers shape it.
+//
+// A plain receiver answers each block with ACK, or with NAK or "C". A SEAlink receiver follows each of these with the
+// block's number and its complement; once such a pair has been seen, blocks are sent ahead of their answers.
+class SendWindow {
+ public:
+  enum class Event : uint8_t {
+    kNone,
+    kRequest,           // NAK or "C": what is still queued is of no use
+    kNumberedAnswer,    // the receiver speaks SEAlink
+    kOverdriveRefused,  // it acknowledges every block although it was offered not to
+    kResync,            // a RESYNC packet follows
+    kPause,             // XOFF
+  };
+
+  // `first_block` is 0 when there is a header, which waits for a request; block 1 of plain Xmodem goes at once.
+  SendWindow(int64_t first_block, int bit_rate, bool overdrive);
+
+  Event Take(uint8_t byte);
+
+  bool Full() const { return next_ > acknowledged_ + Size(); }
+  void NoteBlockSent();
+  void NoteEotSent() { ++next_; }
+  // Goes on without the header, which the receiver does not understand.
+  void GiveUpHeader();
+  // Goes on with `block`, as a RESYNC packet asks.
+  void Resync(int64_t block);
+
+  int64_t Next() const { return next_; }
+  int64_t Acknowledged() const { return acknowledged_; }
+  // Requests since the last ACK.
+  int Errors() const { return errors_; }
+  // The blocks that may be unanswered.
+  int Size() const { return sliding_ ? sliding_size_ : 1; }
+  bool InOverdrive() const { return overdrive_ && sliding_; }
+
+ private:
+  enum class Answer : uint8_t { kNone, kAck, kRequest };
+
+  Event TakeNumber(uint8_t number);
+  Event TakeControl(uint8_t byte);
+
+  int64_t next_ = 1;
+  int64_t acknowledged_;
+  int sliding_size_;
+  bool overdrive_;
+  bool sliding_ = false;
+  int errors_ = 0;
+  int numbered_acks_ = 0;
+  Answer answer_ = Answer::kNone;  // whose number may follow
+  std::optional<uint8_t> number_;  // whose complement may follow
+};
+
+}  // namespace qx
