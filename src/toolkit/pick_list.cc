@@ -16,12 +16,11 @@ bool StartsWithCapitals(std::string_view text, std::string_view capitals) {
   return std::ranges::equal(text.substr(0, capitals.size()), capitals, {}, UpCaseChar);
 }
 
-// A marked letter on the bar: its own foreground on the bar's background, unless that would hide it.
+// A marked letter on the bar: the bright form of its colour, which stands out from any background.
 Attribute MarkOnBar(Attribute mark, Attribute bar) {
   constexpr int kForeground = 0x0F;
-  constexpr int kBackgroundShift = 4;
-  if ((mark & kForeground) == bar >> kBackgroundShift) return bar;
-  return static_cast<Attribute>((bar & ~kForeground) | (mark & kForeground));
+  constexpr int kBright = 0x08;
+  return static_cast<Attribute>((bar & ~kForeground) | (mark & kForeground) | kBright);
 }
 
 }  // namespace

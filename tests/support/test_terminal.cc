@@ -59,13 +59,6 @@ bool TestTerminal::WaitFor(std::string_view text) {
   });
 }
 
-bool TestTerminal::WaitUntilGone(std::string_view text) {
-  return WaitUntil([&] {
-    Receive();
-    return !Contains(Text(), text);
-  });
-}
-
 std::string TestTerminal::Text() const {
   std::string text;
   for (const Row& row : rows_) {

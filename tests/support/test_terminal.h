@@ -32,10 +32,9 @@ class TestTerminal {
   void Type(std::string_view bytes) const;
   void Click(int column, int row) const;
 
-  // Takes in what the program has written since the last call. The waits do so themselves.
+  // Takes in what the program has written since the last call. WaitFor does so itself.
   void Receive();
   [[nodiscard]] bool WaitFor(std::string_view text);
-  [[nodiscard]] bool WaitUntilGone(std::string_view text);
 
   // All rows, joined by line feeds.
   std::string Text() const;

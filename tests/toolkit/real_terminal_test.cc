@@ -141,10 +141,14 @@ TEST_F(RealTerminalTest, ABoxTimesOutAndAnIdleScreenWritesOnlyTheClock) {
   std::vector<TestTerminal::Row> before;
   for (int row = 2; row <= TestTerminal::kRows; ++row) before.push_back(terminal_.RowAt(row));
 
+  // The box may come and go between two looks, so the writes to its row tell that it was there.
+  constexpr int kBoxRow = 14;
+  const int box_row_writes = terminal_.WritesTo(kBoxRow);
   Send({kAltM, "n", "\r"});
-  ASSERT_TRUE(terminal_.WaitFor("Going by itself"));
-  ASSERT_TRUE(terminal_.WaitUntilGone("Esc to continue"));
-  ASSERT_TRUE(terminal_.WaitUntilGone("Going by itself"));
+  ASSERT_TRUE(test::WaitUntil([&] {
+    terminal_.Receive();
+    return terminal_.WritesTo(kBoxRow) > box_row_writes && terminal_.RowAt(kBoxRow) == before[kBoxRow - 2];
+  }));
   ASSERT_TRUE(ClockTicks());
   std::vector<int> writes;
   for (int row = 2; row <= TestTerminal::kRows; ++row) writes.push_back(terminal_.WritesTo(row));

@@ -64,7 +64,8 @@ constexpr Place kRemainingPlace{12, 11, 16};
 constexpr Place kFileCpsPlace{33, 11, 24};
 constexpr Place kFilePosPlace{62, 11, 17};
 
-std::unique_ptr<SessionWindow> g_session_window;
+// Never destroyed with the globals: by then the screen that the window restores may be gone.
+std::unique_ptr<SessionWindow>& g_session_window = *new std::unique_ptr<SessionWindow>;
 
 void WriteLabel(const Pane& pane, const Place& place, std::string_view label) {
   pane.Write(place.Column - 1 - static_cast<int>(label.size()), place.Row, label);
