@@ -198,20 +198,26 @@ std::optional<ByteSpan> FileQueue::Window(int32_t position, size_t size, size_t 
     buffer_.resize(std::max(size, read_ahead));
     const int64_t count = KesFileSeek(file_, position) < 0 ? -1 : KesFileRead(file_, buffer_);
     if (count < 0) last_error_ = LastKesError;
-    buffer_.resize(std::max<int64_t>(count, 0));
-    if (buffer_.size() < size) return std::nullopt;
+    buffer_.resize(std::cmp_less(count, size) ? 0 : count);
+    if (buffer_.empty()) return std::nullopt;
   }
   return ByteSpan(buffer_).subspan(position - buffer_start_, size);
 }
 
 std::optional<ByteSpan> FileQueue::RecordAt(int32_t position, size_t read_ahead) {
   last_error_ = IsOpen() ? KesErrorCode::kNone : KesErrorCode::kInvalidHandle;
-  const std::optional<ByteSpan> word =
-      IsOpen() ? Window(position, FileQueueEntry::kLengthSize, read_ahead) : std::nullopt;
-  if (!word) return std::nullopt;
-  const size_t length = ByteReader(*word).U16();
-  if (length >= FileQueueEntry::kMinLength) return Window(position, FileQueueEntry::kLengthSize + length, read_ahead);
-  last_error_ = KesErrorCode::kInvalidFormat;
+  // The length is looked at again after every read: a torn record may have been replaced by another since.
+  for (size_t size = FileQueueEntry::kLengthSize; !Failed();) {
+    const std::optional<ByteSpan> bytes = Window(position, size, read_ahead);
+    if (!bytes) break;
+    const size_t length = ByteReader(*bytes).U16();
+    size = FileQueueEntry::kLengthSize + length;
+    if (length < FileQueueEntry::kMinLength) {
+      last_error_ = KesErrorCode::kInvalidFormat;
+    } else if (bytes->size() == size) {
+      return bytes;
+    }
+  }
   return std::nullopt;
 }
 
