@@ -77,9 +77,7 @@ SerialDevice::~SerialDevice() {
   if (hang_up_at_close_) SetDtr(false);
 }
 
-bool SerialDevice::Reclaim() const {
-  return fcntl(Handle(), F_SETFL, O_NONBLOCK) == 0 && ApplySettings();
-}
+bool SerialDevice::Reclaim() const { return fcntl(Handle(), F_SETFL, O_NONBLOCK) == 0 && ApplySettings(); }
 
 void SerialDevice::SetLine(const LineSettings& settings) {
   settings_ = settings;

@@ -20,10 +20,9 @@ constexpr int kFailurePauseMs = 100;
 constexpr int kRecheckMs = 5;
 constexpr std::chrono::seconds kDrainLimit{1};
 
-constexpr ComStatusWord kOneShotBits = ComStatusBit::kCtsChanged | ComStatusBit::kDsrChanged |
-                                       ComStatusBit::kRingEnded | ComStatusBit::kCarrierChanged |
-                                       ComStatusBit::kOverrun | ComStatusBit::kParityError |
-                                       ComStatusBit::kFramingError;
+constexpr ComStatusWord kOneShotBits =
+    ComStatusBit::kCtsChanged | ComStatusBit::kDsrChanged | ComStatusBit::kRingEnded | ComStatusBit::kCarrierChanged |
+    ComStatusBit::kOverrun | ComStatusBit::kParityError | ComStatusBit::kFramingError;
 
 // Threads started in its scope take no signal from outside, which leaves those to the main thread.
 class OutsideSignalsBlocked {

@@ -103,8 +103,9 @@ size_t Call::PacedCount(Side& from, size_t wanted, Instant now) const {
 
 void Call::ClearDownWhenDrained(Instant now) {
   if (bytes_left_ != 0 && !sides_[0].Part->HungUp && !sides_[1].Part->HungUp) return;
-  const bool undelivered = std::ranges::any_of(
-      sides_, [](const Side& side) { return side.Part->HungUp ? !side.Part->Sent.empty() : side.Party->Backlog() > 0; });
+  const bool undelivered = std::ranges::any_of(sides_, [](const Side& side) {
+    return side.Part->HungUp ? !side.Part->Sent.empty() : side.Party->Backlog() > 0;
+  });
   if (!undelivered && !drained_) drained_ = now;
   if (drained_ ? now - *drained_ >= kLinger : now - last_byte_ >= kStallLimit) ClearDown(now);
 }

@@ -85,7 +85,8 @@ int ParseConnectSpeed(std::string_view line) {
 }
 
 bool ConnectHasErrorCorrection(std::string_view line) {
-  return std::ranges::any_of(kErrorCorrectionWords, [&](std::string_view word) { return ContainsIgnoreCase(line, word); });
+  return std::ranges::any_of(kErrorCorrectionWords,
+                             [&](std::string_view word) { return ContainsIgnoreCase(line, word); });
 }
 
 std::string ShortModemResult(std::string_view line) {

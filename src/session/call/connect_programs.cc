@@ -110,7 +110,8 @@ void RunConnectProgram(ConnectProgram kind) {
   if (kind == ConnectProgram::kBbs) {
     RunCommandFile("EXEBBS.CMD", {g_port.ComCurrentRate, port + 1, GetMinutesToNoUsersNoReq().Users});
   } else {
-    RunCommandFile(kind == ConnectProgram::kFax ? "EXEFAX.CMD" : "EXEVOICE.CMD", {g_port.ComCurrentRate, port + 1, port});
+    RunCommandFile(kind == ConnectProgram::kFax ? "EXEFAX.CMD" : "EXEVOICE.CMD",
+                   {g_port.ComCurrentRate, port + 1, port});
   }
 }
 

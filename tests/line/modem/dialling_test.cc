@@ -37,7 +37,8 @@ TEST(ModemRules, ConditionsTestFlagsSpeedAndAddress) {
   for (const char* holds : {"V34 >9600", "cm,v34", "!ZYX", "!>14400", "=14400", "!<9600", "2:280/1", "\\!X"}) {
     EXPECT_TRUE(NodeMatchesConditions(kNode, holds)) << holds;
   }
-  for (const char* fails : {"", "!V34", "V3", "V34 ZYX", "!>9600", "<14400", "=abc", "!=abc", ">", "2:280/10", "!\\!X"}) {
+  for (const char* fails :
+       {"", "!V34", "V3", "V34 ZYX", "!>9600", "<14400", "=abc", "!=abc", ">", "2:280/10", "!\\!X"}) {
     EXPECT_FALSE(NodeMatchesConditions(kNode, fails)) << fails;
   }
 }
@@ -68,10 +69,12 @@ TEST(DialWindow, ShowsTheNodeAndCountsRepeatedLines) {
   const auto inside = [](int row) { return TrimText(test::ScreenLine(row).substr(31, 42)); };
   {
     DialWindow window({.SystemName = "Hub", .AddressText = "2:280/1", .PhoneNumber = "555", .FlagsText = " ,, "});
-    for (const char* text : {"Sending", "RINGING", "RINGING\r", " ", "RINGING", "BUSY", "RINGING"}) window.AddLine(text);
+    for (const char* text : {"Sending", "RINGING", "RINGING\r", " ", "RINGING", "BUSY", "RINGING"})
+      window.AddLine(text);
 
     EXPECT_THAT(inside(8), HasSubstr(" Dialing "));
-    EXPECT_THAT((std::vector{inside(10), inside(11), inside(12), inside(13)}), ElementsAre("2:280/1", "Hub", "", "555"));
+    EXPECT_THAT((std::vector{inside(10), inside(11), inside(12), inside(13)}),
+                ElementsAre("2:280/1", "Hub", "", "555"));
     EXPECT_EQ(test::ScreenLine(15).substr(30, 44), "\xC3" + std::string(42, '\xC4') + "\xB4");
     EXPECT_THAT((std::vector{inside(16), inside(17), inside(18), inside(19)}),
                 ElementsAre("Sending", "RINGING (#3)", "BUSY", "RINGING"));
