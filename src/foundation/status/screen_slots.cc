@@ -21,7 +21,10 @@ std::optional<AreaCopy>& CopyIn(ScreenSlot slot) { return g_slots[static_cast<si
 
 }  // namespace
 
-void SaveScreenSlot(ScreenSlot slot) { CopyIn(slot).emplace(WholeScreen()); }
+void SaveScreenSlot(ScreenSlot slot) {
+  CopyIn(slot).emplace(WholeScreen());
+  if (slot == ScreenSlot::kStartup) g_banner_cursor = GetCursor();
+}
 
 void RestoreScreenSlot(ScreenSlot slot) {
   // The screen may have more rows now than the copy.
@@ -45,7 +48,6 @@ void ShowStartupBanner(std::string_view long_identification) {
   SaveStartupScreen();
   ConsoleWriteLine(long_identification);
   ConsoleWriteLine(kMakersNotice);
-  g_banner_cursor = GetCursor();
   SaveScreenSlot(ScreenSlot::kStartup);
 }
 

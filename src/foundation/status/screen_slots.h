@@ -23,7 +23,7 @@ void ShowChildProgramNotice(std::string_view notice);
 // Records the start-up screen state, writes the identification and the maker's notice to the console, and saves the
 // result in `ScreenSlot::kStartup`.
 void ShowStartupBanner(std::string_view long_identification);
-// Puts the cursor where the banner left it.
+// Puts the cursor where it was when `ScreenSlot::kStartup` was saved.
 void MoveCursorBelowBanner();
 
 }  // namespace qx
