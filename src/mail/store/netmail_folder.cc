@@ -37,7 +37,8 @@ std::vector<FolderMessage> ListNetmailFolder() {
   }
   // 7.MSG, 7.msg and 07.MSG all lead to one file, which must not be sent three times.
   std::ranges::stable_sort(messages, {}, &FolderMessage::Number);
-  messages.erase(std::ranges::unique(messages, {}, &FolderMessage::Number).begin(), messages.end());
+  const auto same_number = [](const FolderMessage& a, const FolderMessage& b) { return a.Number == b.Number; };
+  messages.erase(std::unique(messages.begin(), messages.end(), same_number), messages.end());
   return messages;
 }
 
