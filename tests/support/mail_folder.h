@@ -23,6 +23,8 @@ struct TestMessage {
   std::string To = "Bob";
   std::string Subject = "Hello";
   std::string Text = "Text\r";
+  uint16_t ReplyTo = 0;
+  uint16_t NextReply = 0;
 };
 
 // A whole packet with these messages.
