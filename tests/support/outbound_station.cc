@@ -40,7 +40,7 @@ constexpr std::string_view kNodes =
     ",7,Seven,Town,Sue,31-3-7,9600\r\n"
     "Hold,8,Eight,Town,Ed,31-3-8,9600\r\n";
 
-constexpr std::string_view kControl = "POINTLIST POINTS.LST\r\nCOST 50 50\r\n";
+constexpr std::string_view kControl = "COST 50 50\r\n";
 
 constexpr std::string_view kPoints =
     "Boss,2:280/101\r\n"

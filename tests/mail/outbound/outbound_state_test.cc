@@ -23,7 +23,7 @@ namespace {
 constexpr char kMsgCache[] = "SYS/QXMSGINF.QX$";
 constexpr char kBundleCache[] = "OUT/QXBDLINF.QX$";
 
-class OutboundStateTest : public testing::Test, protected test::FakeClock, protected test::OutboundStation {
+class OutboundStateTest : public testing::Test, protected test::OutboundStation {
  protected:
   void RunAndExit() {
     Write("SYS/EVENT.QX", "events");
@@ -49,6 +49,8 @@ class OutboundStateTest : public testing::Test, protected test::FakeClock, prote
     KesFile file;
     ASSERT_TRUE(KesFileOpen(Path(name), kUpdateDenyNone, file) && KesFileSetTime(file, time));
   }
+
+  test::FakeClock clock_;
 };
 
 TEST_F(OutboundStateTest, CachesCarryTheStateOverOneRestart) {

@@ -32,7 +32,7 @@ constexpr Flags<MsgAttribute> kCrash = kLocal | MsgAttribute::kCrash;
 constexpr Flags<MsgAttribute> kAttach = kLocal | MsgAttribute::kFileAttached;
 constexpr Flags<MsgAttribute> kHeld = kLocal | MsgAttribute::kHoldForPickup;
 
-class PreparationTest : public testing::Test, protected test::FakeClock, protected test::OutboundStation {
+class PreparationTest : public testing::Test, protected test::OutboundStation {
  protected:
   // What became of a single message.
   std::string Fate(const Letter& letter) {
@@ -42,6 +42,8 @@ class PreparationTest : public testing::Test, protected test::FakeClock, protect
     if (Bundled(via).empty()) return via + " deferred";
     return via + (g_bundles.Table().Slot(1).IsToBeCalled() ? "" : " held");
   }
+
+  test::FakeClock clock_;
 };
 
 TEST_F(PreparationTest, RoutesByAttributesRouteFileAndNodelist) {

@@ -26,10 +26,8 @@ using Status = FileQueueStatus;
 constexpr Flags<MsgAttribute> kCrash = MsgAttribute::kLocal | MsgAttribute::kCrash;
 constexpr Flags<MsgAttribute> kAttach = kCrash | MsgAttribute::kFileAttached;
 
-class PackerTest : public testing::Test, protected test::FakeClock, protected test::OutboundStation {
+class PackerTest : public testing::Test, protected test::OutboundStation {
  protected:
-  PackerTest() : FakeClock({1997, 3, 6, 0, 20, 30}) {}
-
   static std::string Contents(SendCategory category) {
     return std::string(AsText(ReadWholeFile(g_send_list->Collect(category)->at(0).FileName).value()));
   }
@@ -46,6 +44,8 @@ class PackerTest : public testing::Test, protected test::FakeClock, protected te
     }
     return names;
   }
+
+  test::FakeClock clock_{{1997, 3, 6, 0, 20, 30}};
 };
 
 TEST_F(PackerTest, PacketHoldsOwnAndForwardedMail) {
@@ -74,7 +74,7 @@ TEST(PackedMessageTest, FieldsAreCleanedForTheLine) {
                          const std::string& text) {
     OutgoingMessage message{.Text = text};
     message.Header.Attribute = attribute;
-    std::ranges::copy(date, message.Header.DateTime.Bytes.begin());
+    std::ranges::copy(date, message.Header.DateTime.Raw.begin());
     message.Header.Subject.Set(subject);
     return ReplaceChar(PackMessage(message).substr(PackedMsgHeader::kSize), '\0', '|');
   };

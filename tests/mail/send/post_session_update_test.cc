@@ -30,7 +30,7 @@ constexpr Flags<MsgAttribute> kCrash = MsgAttribute::kLocal | MsgAttribute::kCra
 constexpr Flags<MsgAttribute> kKill = kCrash | MsgAttribute::kKillSent;
 constexpr Flags<MsgAttribute> kAttach = kCrash | MsgAttribute::kFileAttached;
 
-class PostSessionTest : public testing::Test, protected test::FakeClock, protected test::OutboundStation {
+class PostSessionTest : public testing::Test, protected test::OutboundStation {
  protected:
   std::string File(const std::string& name) const { return Write("files/" + name, "data"); }
   bool IsSent(uint32_t number) const { return MessageHeader(number).Attribute.Has(MsgAttribute::kSent); }
@@ -42,6 +42,8 @@ class PostSessionTest : public testing::Test, protected test::FakeClock, protect
     ASSERT_TRUE(Connect({system}));
     PretendToSend(unreadable, not_reached);
   }
+
+  test::FakeClock clock_;
 };
 
 TEST_F(PostSessionTest, SentMessagesAreMarkedOrDeletedAndReplyChainsBridged) {

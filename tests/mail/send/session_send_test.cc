@@ -163,7 +163,7 @@ TEST_F(SessionSendTest, RemoteThatKeepsSendingIsCutOff) {
     if (clock.ElapsedMs() > 5000) line_.SetCarrier(false);
   });
   FinishSessionLine();
-  EXPECT_THAT(clock.ElapsedMs(), AllOf(testing::Ge(5000), testing::Lt(10000)));
+  EXPECT_THAT(clock.ElapsedMs(), testing::AllOf(testing::Ge(5000), testing::Lt(10000)));
 }
 
 }  // namespace
