@@ -24,7 +24,9 @@ StoredMsgHeader MakeHeader(const TestMessage& message) {
                          .OrigNode = message.Origin.Node,
                          .OrigNet = message.Origin.Net,
                          .DestNet = message.Destination.Net,
-                         .ReplyTo = message.ReplyTo, .Attribute = message.Attribute, .NextReply = message.NextReply};
+                         .ReplyTo = message.ReplyTo,
+                         .Attribute = message.Attribute,
+                         .NextReply = message.NextReply};
   header.FromUserName.Set(message.From);
   header.ToUserName.Set(message.To);
   header.Subject.Set(message.Subject);

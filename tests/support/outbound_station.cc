@@ -58,7 +58,8 @@ NetAddress Addr(std::string_view text) { return ParseAddress(text, 2).value(); }
 OutboundStation::OutboundStation() {
   MakeDir("files");
   g_system.AkaTable[0] = Addr("280/1");
-  OpenTestNodelist(g_directories.Nodelist, {.Raw = std::string(kNodes), .Control = std::string(kControl), .PointList = std::string(kPoints)});
+  OpenTestNodelist(g_directories.Nodelist,
+                   {.Raw = std::string(kNodes), .Control = std::string(kControl), .PointList = std::string(kPoints)});
   SetRoutes("QUALIFY *");
   g_bundles.ResetBundleTable();
   g_pending = {.OutboundScanPending = false};
@@ -78,8 +79,14 @@ void OutboundStation::SetRoutes(std::string_view statements) const {
 
 void OutboundStation::WriteMessage(uint32_t number, const Letter& letter) const {
   const std::string flags_line = letter.Kludge.empty() ? "" : std::string(kFlagsPrefix) + letter.Kludge + "\r";
-  MailFolder::WriteMessage(number, {.Origin = Addr(letter.From), .Destination = Addr(letter.To), .Attribute = letter.Attribute,
-   .From = letter.Sender, .Subject = letter.Subject, .Text = MakeToptLine(Addr(letter.To)) + flags_line + letter.Text, .ReplyTo = letter.ReplyTo, .NextReply = letter.NextReply});
+  MailFolder::WriteMessage(number, {.Origin = Addr(letter.From),
+                                    .Destination = Addr(letter.To),
+                                    .Attribute = letter.Attribute,
+                                    .From = letter.Sender,
+                                    .Subject = letter.Subject,
+                                    .Text = MakeToptLine(Addr(letter.To)) + flags_line + letter.Text,
+                                    .ReplyTo = letter.ReplyTo,
+                                    .NextReply = letter.NextReply});
 }
 
 bool OutboundStation::HasMessage(uint32_t number) const { return Exists("MSG/" + std::to_string(number) + ".MSG"); }

@@ -65,7 +65,7 @@ class OutboundStation : public MailFolder {
 
   // Plays the transfer: every file counts as sent, but those whose name ends as one of the two lists says.
   static void PretendToSend(std::initializer_list<std::string_view> unreadable = {},
-                     std::initializer_list<std::string_view> not_reached = {});
+                            std::initializer_list<std::string_view> not_reached = {});
 
   // The post-session update, and what the main loop clears after a call.
   static void EndSession();

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/config/directories.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/files/kes_file.h"
 #include "foundation/status/status_line.h"
@@ -12,6 +11,7 @@
 #include "mail/outbound/work_files.h"
 #include "mail/store/file_info_list.h"
 #include "mail/store/netmail_index.h"
+#include "startup/config/directories.h"
 #include "startup/config/options.h"
 #include "startup/semaphores.h"
 
@@ -114,7 +114,8 @@ bool AreCurrent(const MsgCache& cache) {
   g_semaphores.SeenTimes.NetmailDirectory = netmail_rescan_time;
   return TimeOf(SystemFile(kRouteFileName)) == TimeOf(BundleCachePath()) &&
          TimeOf(g_directories.Semaphore + rescan_name) == TimeOf(MsgCachePath()) &&
-         TimeOf(SystemFile(kEventFileName)) == TimeOf(FileInfoListPath()) && netmail_rescan_time == cache.NetmailRescanTime;
+         TimeOf(SystemFile(kEventFileName)) == TimeOf(FileInfoListPath()) &&
+         netmail_rescan_time == cache.NetmailRescanTime;
 }
 
 bool ReadCaches() {

@@ -64,7 +64,8 @@ void PrepareOutboundMail() {
   RouteTable routes;
   if (!routes.Open(RouteTable::Compile::kWhenStale, g_events.Current().Tag)) routes.ExitOnError();
 
-  const Flags<ActivityState> state_after = g_activity.State.Without(ActivityState::kInSession | ActivityState::kDialling);
+  const Flags<ActivityState> state_after =
+      g_activity.State.Without(ActivityState::kInSession | ActivityState::kDialling);
   g_activity.Enter(ActivityState::kProcessingMail);
   ReportActivity(ActivityCode::kPreparingOutbound);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "startup/config/directories.h"
 #include "foundation/files/find.h"
 #include "foundation/files/kes_file.h"
 #include "foundation/files/paths.h"
@@ -11,6 +10,7 @@
 #include "foundation/text/numbers.h"
 #include "foundation/time/now.h"
 #include "mail/outbound/bundle_table.h"
+#include "startup/config/directories.h"
 #include "transfer/naming/work_names.h"
 
 namespace qx {

@@ -88,11 +88,10 @@ SendOutcome BatchSender::Transfer(const SendListEntry& entry) {
     return SendOutcome::kSent;
   }
   ReportActivity(ActivityCode::kSendingFile, entry.FileName);
-  const SendOutcome outcome =
-      family_ == Family::kXmodem
-          ? XmodemFamilySend(CurrentTransferContext(), entry.FileName, entry.SendAsName)
-          : ZmodemSend(CurrentTransferContext(), entry.FileName, entry.SendAsName,
-                       {.Initiate = std::exchange(first_file_, false), .LargeFrames = true});
+  const SendOutcome outcome = family_ == Family::kXmodem
+                                  ? XmodemFamilySend(CurrentTransferContext(), entry.FileName, entry.SendAsName)
+                                  : ZmodemSend(CurrentTransferContext(), entry.FileName, entry.SendAsName,
+                                               {.Initiate = std::exchange(first_file_, false), .LargeFrames = true});
   CommitLog();
   ReportActivity(ActivityCode::kIdle);
   return outcome;

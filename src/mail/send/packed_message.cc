@@ -85,9 +85,9 @@ std::string BuildViaLine(const NetAddress& own_address, const DateTimeRec& now) 
 std::string PackMessage(const OutgoingMessage& message) {
   const StoredMsgHeader& header = message.Header;
   std::string packed(AsText(MakePackedMsgHeader(header).Encode()));
-  for (const std::string& field : {PackedDate(header), TrimRightText(header.ToUserName.Text()),
-                                   TrimRightText(header.FromUserName.Text()), PackedSubject(message),
-                                   PackedText(message)}) {
+  for (const std::string& field :
+       {PackedDate(header), TrimRightText(header.ToUserName.Text()), TrimRightText(header.FromUserName.Text()),
+        PackedSubject(message), PackedText(message)}) {
     packed += field;
     packed += ascii::kNul;
   }

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "startup/config/directories.h"
 #include "foundation/files/paths.h"
 #include "foundation/status/call_state.h"
 #include "foundation/text/ascii.h"
@@ -25,6 +24,7 @@
 #include "mail/send/send_list.h"
 #include "mail/store/netmail_folder.h"
 #include "mail/store/netmail_index.h"
+#include "startup/config/directories.h"
 #include "startup/exit.h"
 #include "startup/semaphores.h"
 #include "transfer/naming/work_names.h"

@@ -164,7 +164,8 @@ PacketSettler::Fate PacketSettler::CheckAttachedFilesSent(const StoredMsgHeader&
   SendListFlags flags;
   auto entry = std::ranges::find_if(later_entries_, [number](const SendListEntry& e) { return IsFileOf(number, e); });
   for (; entry != later_entries_.end() && IsFileOf(number, *entry); ++entry) {
-    if (entry->Flags.Has(SendFlag::kAccountedFor) || !entry->Flags.Has(SendFlag::kSent | SendFlag::kFileError)) continue;
+    if (entry->Flags.Has(SendFlag::kAccountedFor) || !entry->Flags.Has(SendFlag::kSent | SendFlag::kFileError))
+      continue;
     entry->Flags.Set(SendFlag::kAccountedFor);
     flags |= entry->Flags;
     ++accounted_for;

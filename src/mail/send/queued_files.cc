@@ -111,10 +111,11 @@ std::optional<int> QueueNewFilesForRemote() {
   queue.Seek(queue.SpoolStart() != 0 ? queue.SpoolStart() : first_new);
 
   const int count_before = g_send_list->Count();
-  const bool added = ForEachDue(FileQueue::Pass::kDuringSession, StatusMode::kSession, [&](const FileQueueEntry& entry) {
-    const bool handled_before = entry.Position < first_new && !IsSpool(entry);
-    return handled_before || AddFilesOrPoll(entry, StatusMode::kSession);
-  });
+  const bool added =
+      ForEachDue(FileQueue::Pass::kDuringSession, StatusMode::kSession, [&](const FileQueueEntry& entry) {
+        const bool handled_before = entry.Position < first_new && !IsSpool(entry);
+        return handled_before || AddFilesOrPoll(entry, StatusMode::kSession);
+      });
   if (!added) return std::nullopt;
   return g_send_list->Count() - count_before;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "startup/config/directories.h"
 #include "foundation/files/find.h"
 #include "foundation/files/paths.h"
 #include "foundation/log/log.h"
@@ -11,6 +10,7 @@
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "mail/send/send_list.h"
+#include "startup/config/directories.h"
 #include "transfer/naming/work_names.h"
 
 namespace qx {

@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
-#include "startup/config/directories.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/text/strings.h"
 #include "mail/format/packet.h"
+#include "startup/config/directories.h"
 
 namespace qx {
 namespace {

@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "foundation/status/call_state.h"
 #include "foundation/text/checksums.h"
 #include "foundation/text/numbers.h"
 #include "foundation/time/now.h"
 #include "mail/outbound/bundle_manager.h"
 #include "mail/outbound/work_files.h"
-#include "foundation/status/call_state.h"
 #include "support/fake_clock.h"
 #include "support/outbound_station.h"
 

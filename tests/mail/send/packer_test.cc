@@ -120,16 +120,16 @@ TEST_F(PackerTest, RequestsAreCollectedInOneList) {
 
   ASSERT_TRUE(Connect({"290/7"}));
   EXPECT_THAT(Names(), ElementsAre("packet", "01220007.^00 as 01220007.req", "FILES"));
-  EXPECT_EQ(Contents(SendCategory::kRequestLists), "A.ZIP !pw\r\nB C !x,y\r\nD\r\nn*.txt +" +
-                                                       std::to_string(*KesGetFileTime(local)) +
-                                                       "\r\ngone\r\nFILES !qpw\r\n");
+  EXPECT_EQ(
+      Contents(SendCategory::kRequestLists),
+      "A.ZIP !pw\r\nB C !x,y\r\nD\r\nn*.txt +" + std::to_string(*KesGetFileTime(local)) + "\r\ngone\r\nFILES !qpw\r\n");
   EXPECT_THAT(Log(), AllOf(HasSubstr("Requesting B C"), HasSubstr("Update requesting " + Path("files/n*.txt")),
                            HasSubstr("GONE: No target exists")));
   EndSession();
 
   ASSERT_TRUE(Connect({"290/7"}, PackScope::kAllWaitingMail, RequestForm::kBark));
-  EXPECT_EQ(Contents(SendCategory::kRequestLists), "\1A.ZIP\0pw\r\1B C\0x,y\r\1D\r\2"s + Path("files/n*.txt") + "\r\2" +
-                                                       Path("gone") + "\r\1FILES\0qpw\r"s);
+  EXPECT_EQ(Contents(SendCategory::kRequestLists),
+            "\1A.ZIP\0pw\r\1B C\0x,y\r\1D\r\2"s + Path("files/n*.txt") + "\r\2" + Path("gone") + "\r\1FILES\0qpw\r"s);
 }
 
 TEST_F(PackerTest, RequestInTransitIsNotMadeOurs) {
