@@ -12,7 +12,7 @@
 #include "mail/outbound/bundle_manager.h"
 #include "mail/outbound/preparation.h"
 #include "mail/store/netmail_index.h"
-#include "support/catch_exit.h"
+#include "support/child_process.h"
 #include "support/fake_clock.h"
 #include "support/file_faults.h"
 #include "support/outbound_station.h"
@@ -224,14 +224,21 @@ TEST(PostSessionFaultTest, NoFailingFileOperationLosesAnything) {
     Station::RescanAndPrepare();
     ASSERT_TRUE(Station::Connect({"290/7"}));
     Station::PretendToSend({}, {"late"});
-    {
+    // In a process of its own, because a nodelist that cannot be opened again ends the program.
+    constexpr int kNothingFailed = 99;
+    constexpr int kNoNodelist = 1;
+    constexpr int kNodelistUnreadable = 137;
+    test::ChildProcess update([failing] {
       test::FileFaults faults;
       faults.FailNumber(failing);
-      test::CatchExit([] { PostSessionUpdate(AfterUpdate::kExit); });
-      if (!faults.Struck()) {
-        EXPECT_GT(failing, 20);
-        break;
-      }
+      PostSessionUpdate(AfterUpdate::kExit);
+      return faults.Struck() ? 0 : kNothingFailed;
+    });
+    const int status = update.Wait();
+    ASSERT_THAT(status, testing::AnyOf(0, kNothingFailed, kNoNodelist, kNodelistUnreadable));
+    if (status == kNothingFailed) {
+      EXPECT_GT(failing, 20);
+      break;
     }
     DisposeSendList();
 
