@@ -101,7 +101,12 @@ std::optional<NetAddress> ParseEmsiAddress(std::string_view word) {
   std::string text = TrimText(word);
   const size_t domain = text.find(Contains(text, '@') ? '@' : '!');
   if (domain != 0 && domain != std::string::npos) text.resize(domain);
-  return ParseAddress(text, 0);
+
+  // The general reader takes no net 0, but the sysop should hear of a remote that presents one.
+  const std::string with_net = ReplaceAll(text, ":0/", ":1/");
+  std::optional<NetAddress> address = ParseAddress(with_net, 0);
+  if (address && with_net != text) address->Net = 0;
+  return address;
 }
 
 }  // namespace qx

@@ -46,7 +46,7 @@ struct EmsiData {
   bool SiblingProduct = false;    // QXVPKREV: a program that expects to be shown our main address; never sent
 };
 
-// One word of the address list, its domain aside. An address without a zone has zone 0.
+// One word of the address list, its domain aside. An incomplete address has zone 0 or net 0.
 std::optional<NetAddress> ParseEmsiAddress(std::string_view word);
 
 }  // namespace qx
