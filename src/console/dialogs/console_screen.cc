@@ -1,0 +1,30 @@
+#include "console/dialogs/console_screen.h"
+
+#include "foundation/input/key_wait.h"
+#include "foundation/status/clock_display.h"
+#include "startup/event_settings.h"
+
+namespace qx {
+
+void BeginConsoleKeyWait() {
+  SetKeyWaitPortWatch(AnsweringAllowed());
+  EnableKeyTimeout(true);
+  SetKeyTimeout(kConsoleTimeoutTenths);
+  SetKeyIdleHook(ClockIdleHook);
+}
+
+ConsoleScreen::ConsoleScreen(std::optional<ActivityCode> activity) {
+  if (activity) activity_.emplace(*activity);
+  SetCursorShape(CursorShape::kHidden);
+  g_clock_state.ChimeSuppressed = g_clock_state.CountdownSuppressed = true;
+  BeginConsoleKeyWait();
+}
+
+ConsoleScreen::~ConsoleScreen() {
+  SetKeyWaitPortWatch(false);
+  EnableKeyTimeout(false);
+  SetKeyIdleHook(NoIdleWork);
+  ForceClockRefresh();
+}
+
+}  // namespace qx
