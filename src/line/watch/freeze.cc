@@ -40,12 +40,6 @@ void ReleasePort() {
   ComClose();
 }
 
-void ReclaimPort() {
-  if (!ComOpen(g_mailer.Has(MailerOption::kBusyByDtr) ? DtrAtOpen::kLowered : DtrAtOpen::kRaised)) {
-    ExitWithReason(ExitReason::kNoPort);
-  }
-}
-
 void CloseLogUnlessTerminal() {
   if (!g_program.TerminalModeActive) CloseLog();
 }
@@ -124,6 +118,12 @@ std::optional<std::string> OtherTasksQueuePack() {
 }
 
 }  // namespace
+
+void ReclaimPort() {
+  if (!ComOpen(g_mailer.Has(MailerOption::kBusyByDtr) ? DtrAtOpen::kLowered : DtrAtOpen::kRaised)) {
+    ExitWithReason(ExitReason::kNoPort);
+  }
+}
 
 void WaitWhileFrozen(std::string_view reason, std::string_view mask) {
   DeleteInSessionSemaphore();

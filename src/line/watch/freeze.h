@@ -15,4 +15,7 @@ void CheckFreezeSemaphores();
 // Waits while the NetMail folder is being renumbered. `RenumberInProgress` only asks.
 void WaitWhileRenumbering();
 
+// Opens the port again after another program may have used it. The mailer cannot go on without, so a failure ends it.
+void ReclaimPort();
+
 }  // namespace qx

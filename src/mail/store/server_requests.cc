@@ -27,8 +27,6 @@ std::string ServerSemaphorePath(const std::string& extension = ByteToHex(kTaskNu
   return g_directories.Semaphore + "QXSERVER." + extension;
 }
 
-void ReleaseServerSemaphore() { KesDeleteFile(ServerSemaphorePath()); }
-
 // Ours is made before the search, so of two tasks that try at once at least one sees the other.
 bool AcquireServerSemaphore() {
   if (KesFileExists(ServerSemaphorePath()) || !TouchWithRetries(ServerSemaphorePath(), kSemaphoreAttempts))
@@ -104,6 +102,8 @@ void ProcessRequest(const OutboundMsgEntry& entry) {
 bool IsServerRequest(const StoredMsgHeader& header) {
   return EqualsIgnoreCase(TrimText(header.ToUserName.Text()), "QXSERVER");
 }
+
+void ReleaseServerSemaphore() { KesDeleteFile(ServerSemaphorePath()); }
 
 void ProcessServerRequests() {
   if (!AcquireServerSemaphore()) return;

@@ -11,4 +11,7 @@ bool IsServerRequest(const StoredMsgHeader& header);
 // Runs every request that the folder scan marked in g_netmail_index, unless another task is at it.
 void ProcessServerRequests();
 
+// Deletes the file that says that this task runs requests. One that ends the mailer leaves it behind.
+void ReleaseServerSemaphore();
+
 }  // namespace qx

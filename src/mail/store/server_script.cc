@@ -11,6 +11,7 @@
 #include "foundation/text/strings.h"
 #include "line/nodelist/nodelist.h"
 #include "line/port/port.h"
+#include "line/watch/freeze.h"
 #include "mail/format/kludges.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
@@ -50,20 +51,23 @@ void SuspendForServerCommand() {
   if (g_mailer.Has(MailerOption::kBusyByDtr)) ComLowerDtr();
   ComClose();
   LeaveMailerVideoMode();
-  ClearScreen(kNormalAttribute);
+  ClearScreen();
   WriteText(1, 1, CentreText("Processing QXSERVER request", ScreenColumns()));
-  WriteText(1, 2, CharString(glyph::kHorizontal, ScreenColumns()));
-  MoveCursor(1, 3);
+  FillArea(WholeRow(2), glyph::kHorizontal, kNormalAttribute);
+  SetCursor({.Column = 1, .Row = 3});
   RestoreStartupScreen();
 }
 
-void ResumeAfterServerCommand() {
+void ResumeAfterServerCommand(bool port_was_open) {
   TouchAliveSemaphore();
   EnterMailerVideoMode();
-  ComOpen();
+  SetCursorShape(CursorShape::kHidden);
   RestoreScreenSlot(ScreenSlot::kChildProgram);
-  OpenLog(false);
+  OpenLog(/*write_header=*/false);
   OpenNodelist();
+  if (!port_was_open) return;
+  ReclaimPort();
+  if (!g_port.ComRateLocked) ComSetLine8N1(g_port.ComLockedRate);
 }
 
 }  // namespace
@@ -122,7 +126,8 @@ void ServerRequestReader::RunProgram(const std::string& program, const std::stri
   LogWrite("& Exec: " + line);
   // Whoever knows the password is trusted like the operator, so the line may use the command processor.
   const RunResult result = RunExternalProgram(
-      CommandLine(line), {.BeforeHook = SuspendForServerCommand, .AfterHook = ResumeAfterServerCommand});
+      CommandLine(line),
+      {.BeforeHook = SuspendForServerCommand, .AfterHook = [open = ComIsOpen()] { ResumeAfterServerCommand(open); }});
   SetProgramTitle(ProgramTitle::kMailer);
   if (!result.Ran()) {
     LogWrite("? " + FileErrorText(program, result.Error));

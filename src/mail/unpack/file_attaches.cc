@@ -90,10 +90,9 @@ FileAttaches::Attach FileAttaches::TakeListed(const ReceivedFile& file) {
 }
 
 FileAttaches::Attach FileAttaches::Locate(const std::string& name, const std::string& stored_name) const {
-  // Whoever sends the file on splits the subject at blanks, and would take the second half for a local file.
-  if (!NoCharInSet(stored_name, received_.InTransit() ? kBlankAndControls : kControlChars)) {
-    return Refuse(Attach::kInvalid, name);
-  }
+  // Whoever sends the file on splits the subject at blanks, and would take the second half for a local file. Mail
+  // for us is no exception: kludge lines that the unpacker does not reach can make the scan forward it.
+  if (!NoCharInSet(stored_name, kBlankAndControls)) return Refuse(Attach::kInvalid, name);
   std::string path = inbound_directory_ + stored_name;
   if (path.size() > MsgSubjectField::kMaxLength) return Refuse(Attach::kTooLong, name);
   return {Attach::kUsable, name, std::move(path), !EqualsIgnoreCase(name, stored_name)};

@@ -15,7 +15,6 @@
 #include "foundation/status/loop_state.h"
 #include "foundation/status/screen_blanker.h"
 #include "foundation/status/status_line.h"
-#include "foundation/text/numbers.h"
 #include "foundation/time/now.h"
 #include "line/modem/connect_line.h"
 #include "line/modem/modem_commands.h"
@@ -26,6 +25,7 @@
 #include "mail/outbound/outbound_state.h"
 #include "mail/outbound/work_files.h"
 #include "mail/send/send_list.h"
+#include "mail/store/server_requests.h"
 #include "mail/unpack/unpacker.h"
 #include "session/call/connect_programs.h"
 #include "session/call/ext_mail.h"
@@ -75,7 +75,7 @@ void UnpackLeftoverMail() {
 void DeleteLeftoverFiles() {
   KesDeleteFile(SendListFileName());
   DeleteCancelSemaphore();
-  KesDeleteFile(g_directories.Semaphore + "QXSERVER." + ByteToHex(kTaskNumber));
+  ReleaseServerSemaphore();
   ForceDeleteInSessionSemaphore();
   DeleteInExitSemaphore();
   DeleteTaskRequestFiles();

@@ -59,9 +59,13 @@ TEST_F(FileAttachesTest, OnlyAFileOfTheSameSessionCountsAndOnlyOnce) {
 
 TEST_F(FileAttachesTest, ANameWithABlankIsNeverForwarded) {
   Receive("x SETUP.QX", "X SETUP.QX");
-  ReceivePacket({Attach("x SETUP.QX")});
+  test::TestMessage seemingly_for_us = Attach("x SETUP.QX");
+  seemingly_for_us.Destination = test::kOwnAddress;
+  seemingly_for_us.Text = CharString('x', 512) + "\r\1INTL 2:280/20 2:5020/1\r";
+  ReceivePacket({seemingly_for_us, Attach("x SETUP.QX")});
   Unpack();
   EXPECT_EQ(FileOf(1), "none");
+  EXPECT_EQ(FileOf(2), "none");
 }
 
 TEST_F(FileAttachesTest, AnAttachedPacketIsUnpackedHereOrForwardedUnderItsName) {
