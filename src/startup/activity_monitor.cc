@@ -156,8 +156,8 @@ bool UpdateActivityMonitor() {
   ByteWriter slot;
   slot.U32(++g_monitor.UpdateCounter);
   slot.U32(state.bits());
-  return KesFileWriteAt(file, kOwnSlot, slot.View()) && KesFileWriteAt(file, kOwnRecord, EncodeRecord(g_activity, state)) &&
-         KesFileClose(file);
+  return KesFileWriteAt(file, kOwnSlot, slot.View()) &&
+         KesFileWriteAt(file, kOwnRecord, EncodeRecord(g_activity, state)) && KesFileClose(file);
 }
 
 void ReportActivity(ActivityCode code, std::string_view text) {

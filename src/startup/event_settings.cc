@@ -18,7 +18,9 @@ uint8_t MailExitErrorlevel() {
   return overridden ? g_events.Record.Errorlevel : g_mailer.MailErrorlevel;
 }
 
-bool ExitsOnReceivedMail() { return g_events.Has(EventFlag::kExitOnMail) && ExitsAllowed() && MailExitErrorlevel() != 0; }
+bool ExitsOnReceivedMail() {
+  return g_events.Has(EventFlag::kExitOnMail) && ExitsAllowed() && MailExitErrorlevel() != 0;
+}
 
 int BusyRetryLimit() { return g_events.Record.BusyRetries != 0 ? g_events.Record.BusyRetries : g_mailer.BusyRetries; }
 

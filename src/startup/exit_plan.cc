@@ -55,8 +55,8 @@ std::string ReasonText(ExitReason reason, std::string_view directory) {
 
 PortAtExit PortFor(ExitReason reason) {
   if (reason == ExitReason::kNormal) return PortAtExit::kPark;
-  const bool modem_sound =
-      reason <= ExitReason::kExternalError || (reason >= ExitReason::kOutOfMemory && reason <= ExitReason::kTooManyEvents);
+  const bool modem_sound = reason <= ExitReason::kExternalError ||
+                           (reason >= ExitReason::kOutOfMemory && reason <= ExitReason::kTooManyEvents);
   if (modem_sound || IsMailLevel(LevelOf(reason))) return PortAtExit::kSignOff;
   if (reason == ExitReason::kDiskSpace || reason == ExitReason::kAlreadyLoaded) return PortAtExit::kLeaveAlone;
   return PortAtExit::kClose;
@@ -113,6 +113,8 @@ ExitPlan PlanExit(ExitReason reason, std::string_view directory) {
   return PlanForReason(reason, directory);
 }
 
-std::string ExitRequestedText(uint8_t errorlevel) { return "+ Exit requested, errorlevel=" + std::to_string(errorlevel); }
+std::string ExitRequestedText(uint8_t errorlevel) {
+  return "+ Exit requested, errorlevel=" + std::to_string(errorlevel);
+}
 
 }  // namespace qx

@@ -56,11 +56,6 @@ bool TaskSemaphoreExists(std::string_view base) {
 
 int64_t WriteTimeOf(std::string_view name) { return KesGetFileTime(name).value_or(0); }
 
-int64_t FirstMatchWriteTime(std::string_view mask) {
-  KesFindResult found;
-  return kes_FindClass(mask).FindFirst(found) ? found.WriteTime : 0;
-}
-
 RescanTimes CurrentRescanTimes() {
   return {.SemaphoreDirectory = WriteTimeOf(SharedSemaphore(kRescanSemaphoreName)),
           .NetmailDirectory = WriteTimeOf(g_directories.Netmail + std::string(kRescanSemaphoreName)),

@@ -26,8 +26,6 @@ bool TaskSemaphoreExists(std::string_view base);
 
 // The last-write time of a file; 0 when it is missing.
 int64_t WriteTimeOf(std::string_view name);
-// The last-write time of the first file that matches; 0 when none does.
-int64_t FirstMatchWriteTime(std::string_view mask);
 
 // The last-write times of the files whose change asks for a rescan; 0 when unknown.
 struct RescanTimes {

@@ -29,7 +29,9 @@ bool RunsOn(const EventRecord& record, UnixTime midnight) {
   return record.Days.Has(kEveryDay | kWeek[DayOfWeekOf(date.Year, date.Month, date.Day)]);
 }
 
-void KeepEarlier(std::optional<UnixTime>& time, UnixTime candidate) { time = std::min(time.value_or(candidate), candidate); }
+void KeepEarlier(std::optional<UnixTime>& time, UnixTime candidate) {
+  time = std::min(time.value_or(candidate), candidate);
+}
 
 class ScheduleBuilder {
  public:

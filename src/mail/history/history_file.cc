@@ -31,7 +31,9 @@ bool HistoryFile::WriteAt(int64_t offset, ByteSpan bytes) {
   return Seek(offset) && (KesFileWriteAll(file_, bytes) || Report("Unable to write"));
 }
 
-bool HistoryFile::CutAt(int64_t offset) { return Seek(offset) && (KesFileTruncate(file_) || Report("Unable to write")); }
+bool HistoryFile::CutAt(int64_t offset) {
+  return Seek(offset) && (KesFileTruncate(file_) || Report("Unable to write"));
+}
 
 bool HistoryFile::Flush() { return KesFileFlush(file_) || Report("Unable to write"); }
 

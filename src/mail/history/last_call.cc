@@ -117,8 +117,9 @@ void LoadParts() {
 
 void WriteLastCallRecord(CallDirection direction, std::string_view system_name, std::string_view location,
                          const NetAddress& address) {
-  const LastCallRecord call{CutText(system_name.empty() ? kUnlistedSystemName : system_name, LastCallRecord::kMaxSystemName),
-                            std::string(location), address, UnixTimeNow()};
+  const LastCallRecord call{
+      CutText(system_name.empty() ? kUnlistedSystemName : system_name, LastCallRecord::kMaxSystemName),
+      std::string(location), address, UnixTimeNow()};
   StorePart(OffsetOf(direction), call.Encode());
   ShowLastCall(direction, call);
 }

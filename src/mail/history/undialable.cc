@@ -109,7 +109,8 @@ Dialability IsNodeDialable(const NetAddress& address) {
     return Dialability::kUnknown;
   }
   const auto first = std::ranges::find(list.Entries(), PhoneChecksum(node->Phone), &UndialableEntry::PhoneCrc);
-  return first != list.Entries().end() && first->Weight >= kMaxWeight ? Dialability::kUndialable : Dialability::kDialable;
+  return first != list.Entries().end() && first->Weight >= kMaxWeight ? Dialability::kUndialable
+                                                                      : Dialability::kDialable;
 }
 
 bool RecordUndialable(const NetAddress& address, int weight) {

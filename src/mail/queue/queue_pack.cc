@@ -24,13 +24,13 @@ using Status = FileQueueStatus;
 
 constexpr size_t kCopySize = 48 * 1024;
 
-std::string PackSemaphorePath() { return TaskSemaphore("QXQPACK"); }
+std::string PackSemaphorePath() { return TaskSemaphore(kQueuePackSemaphore); }
 std::string WorkCopyPath() { return SystemFile("FILQPACK.TMP"); }
 
 bool SessionOrOtherPackRuns() {
   const std::string own_name = FileNamePart(PackSemaphorePath());
-  return KesFileMatchExists(g_directories.Semaphore + "QXINSESS.*") ||
-         std::ranges::any_of(FindFiles(g_directories.Semaphore + "QXQPACK.*", kFindPlainFiles),
+  return KesFileMatchExists(SharedSemaphore(kInSessionSemaphore) + ".*") ||
+         std::ranges::any_of(FindFiles(SharedSemaphore(kQueuePackSemaphore) + ".*", kFindPlainFiles),
                              [&](const KesFindResult& file) { return !EqualsIgnoreCase(file.Name, own_name); });
 }
 

@@ -47,8 +47,8 @@ void ApplyDirectories(const StoredDirectories& stored) {
   directories.Outbound = DirectoryOf(stored.Outbound);
   directories.Fax = DirectoryOf(stored.Fax, directories.Inbound);
   directories.Nodelist = DirectoryOf(stored.Nodelist, directories.System);
-  directories.Work = SlashToBackslash(stored.Work) == ".\\" ? directories.System
-                                                            : DirectoryOf(stored.Work, directories.System);
+  directories.Work =
+      SlashToBackslash(stored.Work) == ".\\" ? directories.System : DirectoryOf(stored.Work, directories.System);
 }
 
 void CompleteMailerSetup(MailerSetup& mailer) {

@@ -48,7 +48,8 @@ bool DynamicConfigFile::OpenOrCreate(const std::string& name) {
   if (OpenSharedFile(name, kUpdateDenyNone, kOpenWaitTenths, file_)) return true;
   if (LastKesError != KesErrorCode::kFileNotFound) return false;
   // When the creation fails, another task may have been quicker.
-  if (KesFileCreateNew(name, kUpdateDenyAll, file_) && !(KesFileWriteAll(file_, EncodeHeader()) && KesFileClose(file_))) {
+  if (KesFileCreateNew(name, kUpdateDenyAll, file_) &&
+      !(KesFileWriteAll(file_, EncodeHeader()) && KesFileClose(file_))) {
     return false;
   }
   return OpenSharedFile(name, kUpdateDenyNone, kOpenWaitTenths, file_);

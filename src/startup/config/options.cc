@@ -66,7 +66,8 @@ constexpr OptionWord kOptionWords[] = {
 void ParseEnvironmentOptions() {
   const std::vector<std::string> words = SplitWords(ReplaceChar(UpperCaseStr(GetEnvText("QXOPT")), ',', ' '));
   for (const OptionWord& option : kOptionWords) {
-    if (option.From != Source::kCommandLine && std::ranges::count(words, option.Word) > 0) g_options.*option.Flag = true;
+    if (option.From != Source::kCommandLine && std::ranges::count(words, option.Word) > 0)
+      g_options.*option.Flag = true;
   }
 }
 
