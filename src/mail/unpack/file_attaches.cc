@@ -53,6 +53,10 @@ std::optional<ReceivedMessage> FileAttaches::NextSplitMessage() {
   return message;
 }
 
+void FileAttaches::Abandon() {
+  if (taken_ != nullptr) list_->PutBack(*taken_);
+}
+
 FileAttaches::Attach FileAttaches::CheckWholeSubject(const ReceivedFile& file) {
   // A packet attached to a message for us stays in the list, to be unpacked in its turn.
   if (!received_.InTransit() && IsPacketName(file.SentName) && file.Renamed()) {
@@ -85,7 +89,9 @@ FileAttaches::Attach FileAttaches::CheckWord(const std::string& word) {
 FileAttaches::Attach FileAttaches::TakeListed(const ReceivedFile& file) {
   Attach attach = Locate(file.SentName, UpperCaseStr(file.StoredName));
   // A packet that no message refers to must still be unpacked.
-  if (attach.Result == Attach::kUsable) list_->Take(file);
+  if (attach.Result != Attach::kUsable) return attach;
+  list_->Take(file);
+  taken_ = &file;
   return attach;
 }
 

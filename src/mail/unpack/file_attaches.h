@@ -24,6 +24,9 @@ class FileAttaches {
   // After that, a message of its own for each further file. None when no name is left, or after an invalid one.
   std::optional<ReceivedMessage> NextSplitMessage();
 
+  // The message of AttachCheck could not be stored, so nothing refers to its file: it goes back into the list.
+  void Abandon();
+
  private:
   struct Attach {
     enum Outcome { kUsable, kNotReceived, kInvalid, kTooLong };
@@ -46,6 +49,7 @@ class FileAttaches {
   ReceivedMessage received_;
   std::string inbound_directory_;
   ReceivedListReader* list_;
+  const ReceivedFile* taken_ = nullptr;
   std::deque<std::string> words_;
   MsgSubjectField last_subject_;
 };

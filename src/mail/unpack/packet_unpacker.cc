@@ -105,9 +105,10 @@ PacketUnpacker::Ending PacketUnpacker::UnpackMessage(const StoredMsgHeader& head
 
   TextDetector detector;
   detector.Feed(first_piece);
-  const bool written = CopyText(message, file, detector);
-  if (reader_.Failed()) return SetAsideDamaged();
-  if (!written || !file.Finish()) return ShowFailure(file.Path(), PacketOutcome::kLeft);
+  if (!CopyText(message, file, detector) || reader_.Failed() || !file.Finish()) {
+    attaches.Abandon();
+    return reader_.Failed() ? SetAsideDamaged() : ShowFailure(file.Path(), PacketOutcome::kLeft);
+  }
   stored_any_ = true;
 
   const bool unwanted = !detector.HasText() && !message.InTransit() && g_mailer.Has(MailerOption::kDeleteEmptyMessages);

@@ -64,6 +64,11 @@ void ReceivedListReader::Take(const ReceivedFile& file) {
   unmarked_.push_back(file.Offset);
 }
 
+void ReceivedListReader::PutBack(const ReceivedFile& file) {
+  files_[&file - files_.data()].Taken = false;
+  std::erase(unmarked_, file.Offset);
+}
+
 bool ReceivedListReader::MarkTakenDone() {
   return std::ranges::all_of(std::exchange(unmarked_, {}), [this](size_t offset) {
     return KesFileWriteAt(file_, static_cast<int64_t>(offset + kStoredNameOffset), kDoneMark);

@@ -35,6 +35,7 @@ class ReceivedListReader {
   const ReceivedFile* FindBySentName(std::string_view name) const;
 
   void Take(const ReceivedFile& file);
+  void PutBack(const ReceivedFile& file);
   [[nodiscard]] bool MarkTakenDone();
 
  private:

@@ -1,4 +1,5 @@
 #include "mail/unpack/unpack_fixture.h"
+#include "support/file_faults.h"
 
 namespace qx {
 namespace {
@@ -80,6 +81,15 @@ TEST_F(FileAttachesTest, AnAttachedPacketIsUnpackedHereOrForwardedUnderItsName) 
   EXPECT_THAT(folder_.MessageText(2), StartsWith("\1FLAGS TFA\r\1TFA: 3.pkt\rText"));
   EXPECT_THAT(folder_.MessageText(3), StartsWith("Inner"));
   EXPECT_THAT(folder_.List("IN"), testing::ElementsAre("3.$00"));
+}
+
+TEST_F(FileAttachesTest, AnAttachedPacketIsNotStrandedWhenItsMessageCannotBeStored) {
+  ReceivePacket({Attach("2.PKT")});
+  Receive("2.pkt", "2.$00", test::MakePacket({ForUs("Inner\r")}));
+  test::FileFaults faults;
+  faults.Fail(FileOperation::kWrite, "1.MSG", KesErrorCode::kWriteError);
+  Unpack();
+  EXPECT_THAT(folder_.MessageText(2), StartsWith("Inner"));
 }
 
 }  // namespace
