@@ -21,10 +21,6 @@ endfunction()
 
 # The installed program bin/<name of the folder>, built on the layers named behind it.
 function(qx_program folder)
-  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/main.cc)
-    qx_sources(sources ${folder})
-    return()
-  endif()
   cmake_path(GET folder FILENAME name)
   qx_sources(sources ${folder})
   list(TRANSFORM ARGN PREPEND qx_)
