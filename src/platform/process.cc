@@ -42,7 +42,7 @@ int Spawn(std::span<const std::string> arguments, int shared_handle, pid_t& chil
   // Duplicating a descriptor onto itself clears its close-on-exec flag in the child.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (shared_handle != kNoHandle) posix_spawn_file_actions_adddup2(&actions, shared_handle, shared_handle);
+  if (shared_handle != kNoHandle) posix_spawn_file_actions_adddup2(&actions, shared_handle, kSharedHandleInChild);
 
   const int error = posix_spawn(&child, pointers[0], &actions, &attributes, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -32,9 +32,12 @@ int ProcessId();
 std::string HostVersion();
 
 inline constexpr int kNoHandle = -1;
+// The number under which a child has the shared handle. The shell can redirect only to those below ten.
+inline constexpr int kSharedHandleInChild = 3;
 
 // Runs the program at the host path arguments[0] on the program's terminal and waits for it. `shared_handle` stays
-// open in the child and blocks while the child runs. A failed start and death by a signal are failures.
+// open in the child, as `kSharedHandleInChild`, and blocks while the child runs. A failed start and death by a signal
+// are failures.
 [[nodiscard]] KesErrorCode RunChild(std::span<const std::string> arguments, int shared_handle, int& exit_code);
 
 // Gives the terminal back and ends the process at once: no destructor runs.

@@ -13,6 +13,7 @@ namespace {
 
 // The lines files and the timers cannot be polled for.
 constexpr int kTickMs = 5;
+constexpr int kIdleTickMs = 20;
 
 }  // namespace
 
@@ -43,7 +44,7 @@ void Exchange::Serve() {
   std::vector<pollfd> interests;
   interests.reserve(subscribers_.size());
   for (const auto& [number, subscriber] : subscribers_) interests.push_back(subscriber->Interest());
-  poll(interests.data(), interests.size(), kTickMs);
+  poll(interests.data(), interests.size(), calls_.empty() ? kIdleTickMs : kTickMs);
   now_ = std::chrono::steady_clock::now();
 
   for (const auto& [number, subscriber] : subscribers_) subscriber->Read(now_);

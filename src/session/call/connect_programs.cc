@@ -84,7 +84,7 @@ void RunCommandFile(const std::string& name, const std::vector<int>& numbers) {
   CommandLine command(name);
   for (const int number : numbers) command.AddArgument(std::to_string(number));
   command.AddArgument(std::to_string(kTaskNumber)).AddArgument(ConnectDetail()).AddArgument(CallerIdArgument());
-  command.AddArgument(std::to_string(ComPortHandle()));
+  command.AddArgument(std::to_string(kSharedHandleInChild));
 
   ShowStatus(StatusMode::kActivity, "+ Invoking child process via " + name);
   StartElapsedClock();

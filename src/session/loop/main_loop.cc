@@ -58,7 +58,7 @@ void TakeOverOutboundState() {
   g_pending.SchedulerRanAtStart = true;
   g_pending.OutboundRescanPending = false;
   ControlOutboundState(OutboundAction::kLoad);
-  if (!g_pending.OutboundRescanPending) g_pending.MailWaiting = LogOutboundSummary(SummaryMode::kAlways);
+  if (!g_pending.OutboundRescanPending) g_pending.MailWaiting = LogOutboundSummary(SummaryMode::kCheckEventEnd);
 }
 
 // What arrived before the last run ended. The received-files list is read once, whichever directories there are.

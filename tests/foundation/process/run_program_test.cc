@@ -80,8 +80,8 @@ TEST_F(RunProgram, AFailedStartAndAKillAreFailuresAndTheHooksStillRun) {
 
 TEST_F(RunProgram, OnlyTheSharedHandleReachesTheChild) {
   const int handle = open("line", O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
-  dir_.Write("bbs.cmd", "echo hello >/proc/self/fd/$1\n");
-  const CommandLine command = CommandLine("bbs").AddArgument(std::to_string(handle));
+  dir_.Write("bbs.cmd", "echo hello >&$1\n");
+  const CommandLine command = CommandLine("bbs").AddArgument(std::to_string(kSharedHandleInChild));
   EXPECT_NE(RunExternalProgram(command).ExitCode, 0);
   EXPECT_EQ(RunExternalProgram(command, {.SharedHandle = handle}).ExitCode, 0);
   EXPECT_EQ(dir_.Read("line"), "hello\n");
