@@ -24,5 +24,7 @@ inline constexpr char kSquare = '\xFE';
 
 inline constexpr char kUpArrow = '\x18';
 inline constexpr char kDownArrow = '\x19';
+inline constexpr char kRightArrow = '\x1A';
+inline constexpr char kLeftArrow = '\x1B';
 
 }  // namespace qx::glyph

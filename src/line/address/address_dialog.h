@@ -51,9 +51,8 @@ class AddressDialog {
   virtual std::string DefaultScriptName(const NetAddress& /*address*/) const { return {}; }
 
  private:
-  void ShowEmptyForm();
   std::optional<std::string> AskText(std::string_view text);
-  // May complete `text`.
+  // None when the operator gave up; an empty address for a text that is none. May complete `text`.
   std::optional<NetAddress> Resolve(std::string& text, const NetAddress& known) const;
   std::optional<NodeRecord> FindNode(const NetAddress& address) const;
   void ShowNode(const NodeRecord& node) const;

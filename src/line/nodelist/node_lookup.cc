@@ -141,7 +141,7 @@ std::optional<NodeRecord> ReadTextEntry(const NodelistEntry& entry, PhoneLookup 
 
   const NodelistKey& key = entry.Key;
   NodeRecord node{.Type = key.Type, .Address = key.Address, .BossNet = key.BossNet, .BossNode = key.BossNode};
-  const bool point = key.Type == NodeType::kPoint || key.Address.Point != 0;
+  const bool point = node.IsPoint();
   if (point || key.Type == NodeType::kHub) {
     node.BossNet = key.Address.Net;
     node.BossNode = point ? key.Address.Node : 0;

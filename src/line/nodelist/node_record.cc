@@ -67,6 +67,10 @@ std::string NodeFlagsToText(Flags<NodeFlag> flags) {
   return text.empty() ? text : text + ',';
 }
 
+bool NodeRecord::IsUnpublished() const {
+  return Type == NodeType::kPrivate || Phone.empty() || StartsWithIgnoreCase(Phone, "-u");
+}
+
 Bytes NodeRecord::Encode() const {
   ByteWriter out(kSize);
   out.I32(Status);

@@ -105,6 +105,10 @@ struct NodeRecord {
   std::string Sysop;
   std::string Source;
 
+  [[nodiscard]] bool IsPoint() const { return Type == NodeType::kPoint || Address.Point != 0; }
+  // Private, or without a phone number.
+  [[nodiscard]] bool IsUnpublished() const;
+
   Bytes Encode() const;
   static NodeRecord Decode(ByteSpan bytes);
 };

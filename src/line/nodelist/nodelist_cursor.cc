@@ -17,6 +17,12 @@ std::optional<NodelistEntry> NodelistCursor::Search(const NetAddress& address) {
   return Decoded<NodelistEntry>(g_nodelist_database.AddressIndex.TaSearchKey(path_, MakeNodelistSearchKey(address)));
 }
 
+std::optional<NodelistEntry> NodelistCursor::SkipNode(NetAddress address) {
+  address.Point = kHighest;
+  const std::optional<NodelistEntry> entry = Search(address);
+  return entry && entry->Key.Address == address ? Next() : entry;
+}
+
 std::optional<NodelistEntry> NodelistCursor::Next() {
   return Decoded<NodelistEntry>(g_nodelist_database.AddressIndex.TaNextKey(path_));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -23,9 +24,17 @@ class NodelistCursor {
  public:
   // The entry of `address`, or else the first one after it.
   std::optional<NodelistEntry> Search(const NetAddress& address);
+  // The first entry that is beyond the zone, the net or the node of `address`, with all that belongs to it.
+  std::optional<NodelistEntry> SkipZone(uint16_t zone) { return SkipNet({zone, kHighest}); }
+  std::optional<NodelistEntry> SkipNet(const NetAddress& address) {
+    return SkipNode({address.Zone, address.Net, kHighest});
+  }
+  std::optional<NodelistEntry> SkipNode(NetAddress address);
   std::optional<NodelistEntry> Next();
 
  private:
+  static constexpr uint16_t kHighest = UINT16_MAX;
+
   TaSearchPath path_;
 };
 

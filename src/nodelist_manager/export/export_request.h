@@ -43,7 +43,7 @@ struct ExportRequest {
 
   // Whether the entry is in a group that is included and in none that is excluded.
   [[nodiscard]] bool AdmitsGroupsOf(const NodeRecord& node) const;
-  // Whether the options let an entry of this type through.
+  // False for the private, held and down entries that the options leave out.
   [[nodiscard]] bool AdmitsType(NodeType type) const;
 };
 

@@ -26,6 +26,7 @@ inline std::string SystemFile(std::string_view name) { return g_directories.Syst
 
 inline constexpr std::string_view kRouteFileName = "ROUTE.QX";
 inline constexpr std::string_view kEventFileName = "EVENT.QX";
+inline constexpr std::string_view kNameMacroFileName = "NAMES.QX";
 inline constexpr std::string_view kLastCallFileName = "LASTCALL.QX";
 inline constexpr std::string_view kUndialableFileName = "NODIAL.QX";
 
