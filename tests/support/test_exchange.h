@@ -37,6 +37,8 @@ class TestCaller {
   [[nodiscard]] bool Answer();
   // Pulses DTR.
   void HangUp();
+  // Leaves the call up for whoever opens the port next.
+  void KeepCallAtClose() { device_->KeepDtrAtClose(); }
   bool Carrier() const;
 
   void Send(std::string_view bytes);

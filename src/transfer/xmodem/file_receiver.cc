@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "foundation/process/program.h"
 #include "foundation/text/ascii.h"
@@ -113,11 +114,14 @@ class FileReceiver {
   }
 
   Step TakeData() {
+    if (std::exchange(block_begun_, false)) return TakeBlock(ReceiveBlockBody(check_, target_.ExpectedBlock()));
     const std::optional<uint8_t> start = line_.Read(ask_again_);
+    if (start == ascii::kSoh) return TakeBlock(ReceiveBlockBody(check_));
     if (start == ascii::kEot) return target_.Whole() ? EndFile() : RequestBlock();
-    if (start != ascii::kSoh) return DeadlinePassed(ask_again_) ? Retry() : Step::kGoOn;
+    return DeadlinePassed(ask_again_) ? Retry() : Step::kGoOn;
+  }
 
-    const std::optional<Block> block = ReceiveBlockBody(check_);
+  Step TakeBlock(const std::optional<Block>& block) {
     if (!block) return Retry();
     const int64_t expected = target_.ExpectedBlock();
     const uint8_t ahead = WireNumber(block->Number - expected);
@@ -144,13 +148,14 @@ class FileReceiver {
     return Step::kDone;
   }
 
-  // Reads what follows a block's first byte; none for a bad block.
-  std::optional<Block> ReceiveBlockBody(BlockCheck check) {
+  // Reads what follows a block's first byte, or its number when that is `known`; none for a bad block.
+  std::optional<Block> ReceiveBlockBody(BlockCheck check, std::optional<int64_t> known = std::nullopt) {
     const Deadline limit = SetDeadline(kWholeBlockTenths);
     std::array<uint8_t, 2> number{};
+    if (known) number = {WireNumber(*known), Complement(WireNumber(*known))};
     Block block;
     Bytes check_bytes(check == BlockCheck::kCrc ? sizeof(uint16_t) : sizeof(uint8_t));
-    if (!Fill(number, limit) || !Fill(block.Data, limit) || !Fill(check_bytes, limit)) return std::nullopt;
+    if (!(known || Fill(number, limit)) || !Fill(block.Data, limit) || !Fill(check_bytes, limit)) return std::nullopt;
     block.Number = number[0];
     if (number[1] != Complement(block.Number)) return std::nullopt;
     if (check_bytes == ComputeBlockCheck(block.Data, check)) return block;
@@ -176,10 +181,12 @@ class FileReceiver {
   }
 
   Step RequestBlock() {
-    if (!resync_) {
+    if (resync_) {
+      const ResyncResult result = RequestResync(line_, target_.ExpectedBlock(), target_.Whole());
+      if (result == ResyncResult::kFailed) return Step::kFailed;
+      block_begun_ = result == ResyncResult::kBlockBegun;
+    } else {
       Answer(check_ == BlockCheck::kCrc ? kCrcRequest : ascii::kNak, target_.ExpectedBlock());
-    } else if (!RequestResync(line_, target_.ExpectedBlock())) {
-      return Step::kFailed;
     }
     ask_again_ = SetDeadline(kWaitTenths);
     return Step::kGoOn;
@@ -211,7 +218,8 @@ class FileReceiver {
   bool sealink_ = false;
   bool resync_ = false;
   bool overdrive_ = false;
-  int errors_ = 0;  // since the last good block
+  bool block_begun_ = false;  // the answer to a RESYNC has been read up to the block's data
+  int errors_ = 0;            // since the last good block
   Deadline ask_again_ = SetDeadline(kWaitTenths);
   Deadline give_up_crc_ = SetDeadline(kGiveUpCrcTenths);
   Deadline give_up_ = SetDeadline(kGiveUpTenths);

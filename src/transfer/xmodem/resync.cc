@@ -1,5 +1,6 @@
 #include "transfer/xmodem/resync.h"
 
+#include <array>
 #include <string>
 
 #include "foundation/status/session_window.h"
@@ -20,6 +21,7 @@ constexpr int kMaxRounds = 3;
 constexpr int kRoundTenths = 300;
 constexpr int kResendTenths = 100;
 constexpr int kDataTenths = 50;
+constexpr int kAfterNakTenths = 5;
 
 std::nullopt_t Refuse(std::string_view reason) {
   LogTransferDetail(reason);
@@ -33,25 +35,29 @@ void SendPacket(TransferLine& line, ByteSpan packet) {
   line.Write(packet.back());
 }
 
-// False on a NAK or when the time for an answer is up.
-bool AwaitAck(TransferLine& line) {
-  const Deadline deadline = SetDeadline(kResendTenths);
-  while (!DeadlinePassed(deadline)) {
-    const std::optional<uint8_t> byte = line.Read(deadline);
-    if (byte == ascii::kAck) return true;
-    if (!byte || byte == ascii::kNak) break;
-  }
-  return false;
-}
-
-// The ACK may have been a byte of a block that was still on its way; only what follows tells.
-bool AwaitData(TransferLine& line, Deadline limit) {
-  while (const std::optional<uint8_t> byte = line.Peek(SetDeadline(kDataTenths))) {
-    if (byte == ascii::kSoh || byte == ascii::kEot) return true;
-    if (byte == ascii::kSyn || DeadlinePassed(limit)) break;
+// None when the packet should be sent again.
+//
+// The answer comes behind blocks that were still on their way, and any of their bytes may look like ACK, NAK or SOH.
+// Acting on those would put a second packet on the line, whose answer cuts the block that the first one brought, and so
+// on for ever. So only the very block asked for counts, and a NAK only when silence follows it.
+std::optional<ResyncResult> AwaitAnswer(TransferLine& line, int64_t block, bool behind_last_block) {
+  const std::array<uint8_t, 3> block_start{ascii::kSoh, WireNumber(block), Complement(WireNumber(block))};
+  std::array<uint8_t, 3> latest{};
+  const Deadline limit = SetDeadline(kResendTenths);
+  Deadline wait = limit;
+  bool acknowledged = false;
+  while (const std::optional<uint8_t> byte = line.Peek(wait)) {
+    if (acknowledged && behind_last_block && byte == ascii::kEot) return ResyncResult::kEotWaiting;
     line->Consume(1);
+    latest = {latest[1], latest[2], *byte};
+    if (acknowledged && latest == block_start) return ResyncResult::kBlockBegun;
+    if (DeadlinePassed(limit)) break;
+
+    acknowledged = acknowledged || byte == ascii::kAck;
+    wait = acknowledged ? SetDeadline(kDataTenths) : limit;
+    if (byte == ascii::kNak) wait = SetDeadline(kAfterNakTenths);
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -73,18 +79,18 @@ std::optional<int64_t> ReceiveResyncPacket(TransferLine& line) {
   return Refuse("Invalid RESYNC: " + digits);
 }
 
-bool RequestResync(TransferLine& line, int64_t block) {
+ResyncResult RequestResync(TransferLine& line, int64_t block, bool behind_last_block) {
   const Bytes packet = EncodeResyncPacket(block);
   for (int round = 0; round < kMaxRounds; ++round) {
     const Deadline round_end = SetDeadline(kRoundTenths);
     while (!DeadlinePassed(round_end)) {
-      if (line.Broken()) return false;
+      if (line.Broken()) return ResyncResult::kFailed;
       SendPacket(line, packet);
-      if (AwaitAck(line) && AwaitData(line, round_end)) return true;
+      if (const std::optional<ResyncResult> result = AwaitAnswer(line, block, behind_last_block)) return *result;
     }
     TheSessionWindow().LogLine("% No ACK for RESYNC packet");
   }
-  return false;
+  return ResyncResult::kFailed;
 }
 
 }  // namespace qx

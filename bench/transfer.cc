@@ -1,0 +1,113 @@
+// Our ZedZap pair beside sz and rz, through the same qxmodem.
+//
+// Both pairs are timed alike, from the moment the receiver makes the file until it has its full size: that leaves out
+// the fixed pauses of the protocol and the final sync.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "bench/support/measure.h"
+#include "foundation/files/file_ops.h"
+#include "line/port/port.h"
+#include "support/child_process.h"
+#include "support/transfer_station.h"
+#include "transfer/zmodem/zmodem.h"
+
+namespace qx::bench {
+namespace {
+
+constexpr int64_t kMiB = 1 << 20;
+constexpr int kPacedRate = 115200;
+constexpr int kBitsPerCharacter = 10;
+
+class Benchmark {
+ public:
+  Benchmark(int64_t size, const std::vector<std::string>& line) : size_(size), exchange_({"1", "2"}, line) {
+    // In pieces, because the children would inherit the memory.
+    std::ofstream out(files_.MakeDir("out") + "DATA", std::ios::binary);
+    std::mt19937 random;
+    for (int64_t i = 0; i < size; ++i) out.put(static_cast<char>(random()));
+    files_.MakeDir("in");
+    Require(test::ConnectModems(exchange_, "1", "2"), "the call");
+  }
+
+  // Both in bytes a second.
+  double Ours() {
+    test::ChildProcess receiver(
+        [this] { return RunOurEnd("2", [](const auto& context) { return ZmodemReceive(context); }); });
+    test::ChildProcess sender([this] { return RunOurEnd("1", [this](const auto& context) { return Send(context); }); });
+    return Watch(sender, receiver);
+  }
+  double Lrzsz() {
+    test::ChildProcess receiver(test::CommandOnDevice("rz -q", files_.Path("in"), exchange_.Device("2")));
+    test::ChildProcess sender(test::CommandOnDevice("sz -q -8 DATA", files_.Path("out"), exchange_.Device("1")));
+    return Watch(sender, receiver);
+  }
+
+  // Of the larger of our two ends.
+  double PeakMiB() const { return std::max(std::stod(files_.Read("peak1")), std::stod(files_.Read("peak2"))); }
+
+ private:
+  int RunOurEnd(const std::string& number, const std::function<bool(const TransferContext&)>& transfer) const {
+    const test::TransferStation station;
+    TransferContext context = station.Context(PortConnection());
+    context.InboundDirectory = files_.Path("in/");
+    bool done = test::OpenPortOnline(exchange_.Device(number));
+    files_.Write("peak" + number, std::to_string(Measure([&] { done = done && transfer(context); }).PeakMiB));
+    ComClose();
+    return done ? 0 : 1;
+  }
+
+  bool Send(const TransferContext& context) const {
+    return ZmodemSend(context, files_.Path("out/DATA"), "", {.Initiate = true, .LargeFrames = true}) ==
+               SendOutcome::kSent &&
+           ZmodemEndBatch(context, {.LargeFrames = true});
+  }
+
+  double Watch(test::ChildProcess& sender, test::ChildProcess& receiver) const {
+    const std::string path = files_.Path("in/DATA");
+    const auto await_size = [&](int64_t size) {
+      while (KesGetFileSize(path).value_or(-1) < size && receiver.Running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    await_size(0);
+    const double seconds = Measure([&] { await_size(size_); }).WallSeconds;
+
+    Require(sender.Wait() == 0 && receiver.Wait() == 0, "both ends succeed");
+    Require(test::RunProgram({"cmp", path, files_.Path("out/DATA")}).Status == 0, "the file arrives identical");
+    files_.Remove("in/DATA");
+    return static_cast<double>(size_) / seconds;
+  }
+
+  int64_t size_;
+  test::TempDir files_;
+  test::TestExchange exchange_;
+};
+
+void MeasureUnpaced() {
+  Benchmark benchmark(64 * kMiB, {});
+  const double ours = benchmark.Ours();
+  const double theirs = benchmark.Lrzsz();
+  Report("transfer_zedzap", ours / kMiB, "MiB/s");
+  Report("transfer_lrzsz", theirs / kMiB, "MiB/s");
+  Report("transfer_zedzap_to_lrzsz", ours / theirs, "x");
+  Report("transfer_memory_64_mib", benchmark.PeakMiB(), "MiB");
+}
+
+void MeasurePaced() {
+  Benchmark benchmark(kMiB / 8, {"--pace", std::to_string(kPacedRate)});
+  Report("transfer_paced_payload_zedzap", 100 * benchmark.Ours() * kBitsPerCharacter / kPacedRate, "%");
+  Report("transfer_paced_payload_lrzsz", 100 * benchmark.Lrzsz() * kBitsPerCharacter / kPacedRate, "%");
+  Report("transfer_memory_128_kib", benchmark.PeakMiB(), "MiB");
+}
+
+}  // namespace
+}  // namespace qx::bench
+
+int main() {
+  qx::bench::MeasureUnpaced();
+  qx::bench::MeasurePaced();
+}

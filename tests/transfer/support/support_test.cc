@@ -1,0 +1,58 @@
+#include <gmock/gmock.h>
+
+#include "startup/config/system_setup.h"
+#include "support/catch_exit.h"
+#include "support/fake_clock.h"
+#include "support/file_faults.h"
+#include "support/transfer_station.h"
+#include "transfer/support/msgid.h"
+#include "transfer/support/received_list.h"
+#include "transfer/support/transfer_clock.h"
+
+namespace qx::test {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(ReceivedListTest, EverySessionStartsItsOwnList) {
+  TransferStation station;
+  station.Files.Write("system/QXRCVLST.TMP", "U left from before");
+  AppendReceivedList("A.$00", "Mail.pkt", true);
+  AppendReceivedList("", "nameless", true);
+  AppendReceivedList("LONGER THAN TWELVE", "", true);
+  EXPECT_EQ(station.Files.Read("system/QXRCVLST.TMP"), "S\5\010a.$00Mail.pkt\014\0longer than "s);
+
+  RestartReceivedList();
+  AppendReceivedList("B", "b", false);
+  EXPECT_EQ(station.Files.Read("system/QXRCVLST.TMP"), "U\1\1bb");
+  DeleteReceivedList();
+  EXPECT_FALSE(station.Files.Exists("system/QXRCVLST.TMP"));
+}
+
+TEST(ReceivedListTest, FailureEndsTheProgram) {
+  TransferStation station;
+  FileFaults faults;
+  faults.Fail(FileOperation::kWrite, "QXRCVLST", KesErrorCode::kDiskFull);
+  EXPECT_EQ(CatchExit([] { AppendReceivedList("A", "a", false); }), ExitReason::kExternalError);
+  EXPECT_THAT(station.TakeLog(), testing::HasSubstr("! " + ReceivedListPath() + ": Disk full"));
+}
+
+TEST(TransferClockTest, CountsWholeSecondsAcrossMidnight) {
+  FakeClock time({2000, 1, 1, 23, 59, 59});
+  const TransferClock clock;
+  time.AdvanceMs(999);
+  EXPECT_EQ(clock.TransferRateText(1000), "; 1000b, 0 CPS");
+  time.AdvanceMs(1999);
+  EXPECT_EQ(clock.TransferRateText(1000), "; 1000b, 500 CPS");
+}
+
+TEST(MsgIdTest, DomainsAndSerialNumbers) {
+  FakeClock time({2000, 1, 4, 0, 0, 1});
+  g_system.ZoneDomainTable = {{{2, "ignored"}, {9, ""}, {9, " othernet "}, {0, "none"}}};
+  EXPECT_EQ(MakeMsgIdKludge({2, 5020, 1, 7}), "\1MSGID: 2:5020/1.7@fidonet 010003e8");
+  EXPECT_EQ(MakeMsgIdKludge({9, 1, 2, 0}), "\1MSGID: 9:1/2@othernet 010003e9");
+  EXPECT_EQ(ZoneDomainSuffix(7) + ZoneDomainSuffix(0), "");
+}
+
+}  // namespace
+}  // namespace qx::test
