@@ -1,7 +1,9 @@
+#include "session/call/session_phases.h"
+#include "foundation/files/file_ops.h"
 #include "foundation/status/call_statistics.h"
 #include "foundation/status/loop_state.h"
+#include "mail/outbound/work_files.h"
 #include "mail/send/send_list.h"
-#include "session/call/session_phases.h"
 #include "session/handshake/fts1_identification.h"
 #include "session/session_fixture.h"
 #include "startup/config/options.h"
@@ -95,6 +97,20 @@ TEST_F(Fts1Answer, ACallerThatSendsNoPacketIsDisconnected) {
   peer_.Send(kEot);
   EXPECT_THAT(RunSession(), HasLine("? No remote identification received, call disconnected"));
   EXPECT_FALSE(folder_.Exists("SYS/INBOUND.HIS"));
+}
+
+using AnswerPhases = SessionFixture;
+
+TEST_F(AnswerPhases, ACallerInSessionWithAnotherTaskIsSentAwayWithoutBlame) {
+  g_call.RemoteAkas = {{kAlpha}};
+  g_call.RemoteAddressText = "2:280/1";
+  g_session.Type = SessionType::kEmsi;
+  ASSERT_TRUE(KesTouchFile(NodeSessionSemaphoreName(kAlpha) + "01"));
+  AnswerSessionPhases();
+  EXPECT_FALSE(ComCarrier());
+  EXPECT_EQ(g_send_list, nullptr);
+  EXPECT_THAT(folder_.TakeLog(),
+              testing::IsSupersetOf({"  Session with remote in progress (2:280/1)", "+ Mail transfer completed"}));
 }
 
 }  // namespace

@@ -1,0 +1,322 @@
+// Real mailers that call each other through qxmodem.
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <random>
+
+#include "foundation/text/strings.h"
+#include "mail/history/mail_history.h"
+#include "support/test_exchange.h"
+#include "support/test_station.h"
+
+namespace qx::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr std::string_view kCompleted = "Mail transfer completed";
+constexpr std::string_view kFailed = "Unable to complete mail transfer";
+const std::string kShortDelay = "[mailer]\nretry_delay_seconds = 0\n";
+
+std::string Noise(size_t size, unsigned seed) {
+  std::minstd_rand random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() >> 8);
+  return bytes;
+}
+
+// Node `node` of the small nodelist, with the shortest delay before a call.
+class Station : public TestStation {
+ public:
+  explicit Station(int node, const std::string& ini = {}, const std::string& route = "NO-ROUTE *")
+      : TestStation({.Address = AddressOf(node), .Ini = kShortDelay + ini, .Route = "QUALIFY *\r\n" + route + "\r\n"}),
+        number_(std::to_string(5550 + node)) {}
+
+  static std::string AddressOf(int node) { return "2:280/" + std::to_string(node); }
+
+  [[nodiscard]] bool Join(const TestExchange& exchange, std::vector<std::string> options = {}) {
+    return Start(exchange, number_, {.Arguments = std::move(options)});
+  }
+
+  // Lets it place one more call, and no other after that.
+  [[nodiscard]] bool CallsOnce() {
+    const int earlier = CountInLog("Calling ");
+    Remove("QXNOCALL.0");
+    const bool calling = WaitForLog("Calling ", earlier + 1);
+    Touch("QXNOCALL.0");
+    return calling;
+  }
+
+  // The files in the NetMail folder that hold `text`.
+  std::vector<std::string> Messages(std::string_view text) const {
+    std::vector<std::string> found;
+    for (const std::string& name : List("netmail")) {
+      const std::string message = Read("netmail/" + name);
+      if (EndsWithIgnoreCase(name, ".MSG") && Contains(message, text)) found.push_back(message);
+    }
+    return found;
+  }
+
+  [[nodiscard]] bool Gets(std::string_view text) {
+    return WaitFor([&] { return !Messages(text).empty(); });
+  }
+
+  [[nodiscard]] bool Loses(std::string_view text) {
+    return WaitFor([&] { return Messages(text).empty(); });
+  }
+
+  std::string Received(std::string_view file, const std::string& directory = "inbound") const {
+    for (const std::string& name : List(directory)) {
+      if (EqualsIgnoreCase(name, file)) return Read(directory + "/" + name);
+    }
+    return {};
+  }
+
+  std::vector<MailHistoryRecord> History(std::string_view file) const {
+    constexpr size_t kSize = MailHistoryRecord::kSize;
+    const std::string bytes = Read(file);
+    std::vector<MailHistoryRecord> records;
+    for (size_t at = kSize; at + kSize <= bytes.size(); at += kSize) {
+      records.push_back(MailHistoryRecord::Decode(AsBytes(bytes).subspan(at).first<kSize>()));
+    }
+    return records;
+  }
+
+ private:
+  std::string number_;
+};
+
+std::string PasswordFor(int node, const std::string& password) {
+  return "[directories]\nsecure_inbound = secure\n[password]\naddress = " + Station::AddressOf(node) +
+         "\npassword = " + password + "\n";
+}
+
+struct Handshake {
+  std::string Name;
+  std::string Type;
+  std::vector<std::string> CallerOptions;
+  std::vector<std::string> AnswererOptions;
+};
+
+void PrintTo(const Handshake& handshake, std::ostream* out) { *out << handshake.Name; }
+
+// Alpha calls Bravo, who holds mail for it; each has a message with an attached file.
+class EachHandshake : public testing::TestWithParam<Handshake> {
+ protected:
+  void PostAndCall(const std::string& alphas_password, const std::string& bravos_password) {
+    alpha_.Configure(kShortDelay + PasswordFor(2, alphas_password));
+    bravo_.Configure(kShortDelay + PasswordFor(1, bravos_password));
+    alpha_.Post({"--text", "From Alpha", "--attach", alpha_.Write("a.bin", alphas_file_), "--kill-sent", "2:280/2"});
+    bravo_.Post(
+        {"--text", "From Bravo", "--attach", bravo_.Write("b.bin", bravos_file_), "--kill-sent", "--hold", "2:280/1"});
+    ASSERT_TRUE(bravo_.Join(exchange_, GetParam().AnswererOptions));
+    ASSERT_TRUE(alpha_.Join(exchange_, GetParam().CallerOptions));
+  }
+
+  void StopBoth() {
+    for (Station* station : {&alpha_, &bravo_}) {
+      EXPECT_EQ(station->Stop(), 0);
+      EXPECT_FALSE(ContainsIgnoreCase(station->Log() + station->Output(), "sesame"));
+    }
+  }
+
+  const std::string alphas_file_ = Noise(40001, 1);
+  const std::string bravos_file_ = Noise(3000, 2);
+  TestExchange exchange_{{"5551", "5552"}};
+  Station alpha_{1};
+  Station bravo_{2};
+};
+
+TEST_P(EachHandshake, CarriesMailAndFilesBothWays) {
+  ASSERT_NO_FATAL_FAILURE(PostAndCall("Sesame", "SESAME"));
+  ASSERT_TRUE(bravo_.Gets("From Alpha") && alpha_.Gets("From Bravo"));
+  EXPECT_TRUE(alpha_.Loses("From Alpha") && bravo_.Loses("From Bravo"));
+  StopBoth();
+
+  EXPECT_TRUE(bravo_.Received("a.bin", "secure") == alphas_file_);
+  EXPECT_TRUE(alpha_.Received("b.bin", "secure") == bravos_file_);
+  for (const Station* station : {&alpha_, &bravo_}) {
+    EXPECT_THAT(station->Messages(""), SizeIs(1));
+    EXPECT_THAT(station->List("secure"), SizeIs(1));
+    EXPECT_THAT(station->List("inbound"), IsEmpty());
+    EXPECT_EQ(station->CountInLog("sType: " + GetParam().Type + "\r"), 1);
+    EXPECT_EQ(station->CountInLog("Password protected mail session"), 1);
+    EXPECT_EQ(station->CountInLog(kCompleted), 1);
+    EXPECT_THAT(station->Log(), testing::Not(HasSubstr("\n? ")));
+  }
+
+  const std::vector<MailHistoryRecord> placed = alpha_.History("OUTBOUND.HIS");
+  const std::vector<MailHistoryRecord> answered = bravo_.History("INBOUND.HIS");
+  ASSERT_THAT(placed, SizeIs(1));
+  ASSERT_THAT(answered, SizeIs(1));
+  EXPECT_EQ(AddressToText(placed[0].Address), "2:280/2");
+  EXPECT_EQ(AddressToText(answered[0].Address), "2:280/1");
+  EXPECT_TRUE(placed[0].DoneForEvent);
+  EXPECT_GT(placed[0].BytesSent, alphas_file_.size());
+  EXPECT_GT(answered[0].BytesReceived, alphas_file_.size());
+}
+
+TEST_P(EachHandshake, CarriesNothingUnderAWrongPassword) {
+  ASSERT_NO_FATAL_FAILURE(PostAndCall("Sesame1", "Sesame2"));
+  ASSERT_TRUE(bravo_.WaitForLog("Password error from 2:280/1"));
+  ASSERT_TRUE(alpha_.WaitForLog(GetParam().Type == "FTS-1" ? kFailed : "Session handshake failure"));
+  StopBoth();
+
+  EXPECT_THAT(alpha_.Messages("From Alpha"), SizeIs(1));
+  EXPECT_THAT(bravo_.Messages("From Bravo"), SizeIs(1));
+  for (const Station* station : {&alpha_, &bravo_}) {
+    EXPECT_THAT(station->Messages(""), SizeIs(1));
+    EXPECT_THAT(station->List("secure"), IsEmpty());
+    EXPECT_THAT(station->List("inbound"), IsEmpty());
+    EXPECT_EQ(station->CountInLog(kCompleted), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, EachHandshake,
+                         testing::Values(Handshake{"EmsiMd5", "EMSI/MD5", {}, {}},
+                                         Handshake{"PlainEmsi", "EMSI", {}, {"NOEMSIMD5"}},
+                                         Handshake{"ZedZap", "FTS-6/ZedZap", {}, {"NOEMSI"}},
+                                         Handshake{"DietIfna", "FTS-6/DietIFNA", {"NOEMSI", "NOZAP"}, {}},
+                                         Handshake{"Fts1", "FTS-1", {"NOEMSI", "NOYOOHOO"}, {}}),
+                         testing::PrintToStringParamName());
+
+TEST(Stations, RelayEachMessageOnceWithOneViaLine) {
+  const TestExchange exchange({"5551", "5552", "5560"});
+  Station alpha(1, "", "ROUTE-TO 2:280/2 2:280/10");
+  Station bravo(2, "", "FORWARD-FOR *\r\nNO-ROUTE 2:280/10");
+  Station charlie(10);
+  for (const char* text : {"First word", "Second word"}) alpha.Post({"--text", text, "--kill-sent", "2:280/10"});
+  ASSERT_TRUE(charlie.Join(exchange) && bravo.Join(exchange) && alpha.Join(exchange));
+
+  ASSERT_TRUE(charlie.Gets("First word") && charlie.Gets("Second word"));
+  EXPECT_TRUE(bravo.Loses("word") && alpha.Loses("word"));
+  for (Station* station : {&alpha, &bravo, &charlie}) EXPECT_EQ(station->Stop(), 0);
+
+  EXPECT_EQ(charlie.CountInLog(kCompleted), 1);
+  EXPECT_THAT(charlie.Messages(""), SizeIs(2));
+  for (const std::string& message : charlie.Messages("")) {
+    EXPECT_THAT(message, HasSubstr("\1Via 2:280/2"));
+    EXPECT_EQ(message.find("\1Via "), message.rfind("\1Via "));
+  }
+}
+
+TEST(Stations, APollThatBringsMailIsFinished) {
+  const TestExchange exchange({"5551", "5552"});
+  Station alpha(1, "", "POLL 2:280/2");
+  Station bravo(2);
+  bravo.Post({"--text", "Held for Alpha", "--hold", "2:280/1"});
+  ASSERT_TRUE(bravo.Join(exchange) && alpha.Join(exchange));
+  ASSERT_TRUE(alpha.Gets("Held for Alpha"));
+
+  const int summaries = alpha.CountInLog("No messages to send");
+  alpha.Touch("QXRESCAN.NOW");
+  EXPECT_TRUE(alpha.WaitForLog("No messages to send", summaries + 1));
+  EXPECT_EQ(alpha.Stop(), 0);
+  EXPECT_EQ(alpha.CountInLog("Calling "), 1);
+}
+
+TEST(Stations, AMessageReplacedDuringTheCallIsNotTakenForSent) {
+  const TestExchange exchange({"5551", "5552"}, {"--pace", "115200"});
+  Station alpha(1);
+  Station bravo(2);
+  alpha.Post({"--text", "The old one", "--kill-sent", "2:280/2"});
+  bravo.Post({"--attach", bravo.Write("long.bin", Noise(60000, 3)), "--hold", "2:280/1"});
+  ASSERT_TRUE(bravo.Join(exchange) && alpha.Join(exchange));
+
+  ASSERT_TRUE(alpha.WaitFor([&] { return !alpha.Received("long.bin").empty(); }));
+  alpha.Mailer().Signal(SIGSTOP);
+  alpha.Remove("netmail/1.MSG");
+  alpha.Post({"--subject", "Another", "--text", "The new one", "--kill-sent", "2:280/2"});
+  ASSERT_THAT(alpha.Read("netmail/1.MSG"), HasSubstr("The new one"));
+  alpha.Mailer().Signal(SIGCONT);
+
+  EXPECT_TRUE(bravo.Gets("The new one"));
+  EXPECT_THAT(bravo.Messages("The old one"), SizeIs(1));
+}
+
+// Bravo takes Alpha's mail, keeps its own, and calls that a good session.
+void ExpectOneWaySession(Station& alpha, Station& bravo, const std::vector<std::string>& options) {
+  const TestExchange exchange({"5551", "5552"});
+  alpha.Post({"--text", "From Alpha", "--kill-sent", "2:280/2"});
+  bravo.Post({"--text", "From Bravo", "--kill-sent", "--hold", "2:280/1"});
+  ASSERT_TRUE(bravo.Join(exchange) && alpha.Join(exchange, options));
+  ASSERT_TRUE(bravo.Gets("From Alpha") && alpha.Loses("From Alpha"));
+  for (Station* station : {&alpha, &bravo}) {
+    EXPECT_EQ(station->Stop(), 0);
+    EXPECT_EQ(station->CountInLog(kCompleted), 1);
+  }
+  EXPECT_THAT(bravo.Messages("From Bravo"), SizeIs(1));
+  EXPECT_THAT(alpha.Messages(""), IsEmpty());
+}
+
+TEST(Stations, ACallerThatHangsUpInsteadOfPickingUpIsNoFailure) {
+  Station alpha(1, "[default_event]\npickup_mail = no\n");
+  Station bravo(2);
+  // YooHoo has no way to say so beforehand.
+  ExpectOneWaySession(alpha, bravo, {"NOEMSI"});
+}
+
+TEST(Stations, ADeniedCallerGetsNothing) {
+  Station alpha(1);
+  Station bravo(2, "", "DENY 2:280/1");
+  ExpectOneWaySession(alpha, bravo, {});
+}
+
+class BrokenCalls : public testing::TestWithParam<Handshake> {};
+
+TEST_P(BrokenCalls, StoreNothingCutAndTheNextCallDelivers) {
+  const TestExchange exchange({"5551", "5552"}, {"--pace", "460800", "--drop-after", "15000", "--drop-after", "70000"});
+  Station alpha(1);
+  Station bravo(2);
+  const std::string file = Noise(90000, 4);
+  const std::string text = "Begin " + std::string(30000, 'x') + " end";
+  alpha.Post({"--text", text, "--attach", alpha.Write("a.bin", file), "--kill-sent", "2:280/2"});
+  alpha.Touch("QXNOCALL.0");
+  ASSERT_TRUE(bravo.Join(exchange) && alpha.Join(exchange, GetParam().CallerOptions));
+
+  // Inside the packet.
+  ASSERT_TRUE(alpha.CallsOnce() && alpha.WaitForLog(kFailed) && bravo.WaitForLog(kFailed));
+  EXPECT_EQ(bravo.Stop(), 0);
+  ASSERT_TRUE(bravo.Join(exchange));
+  EXPECT_THAT(bravo.Messages(""), IsEmpty());
+
+  // Inside the attached file.
+  ASSERT_TRUE(alpha.CallsOnce() && alpha.WaitForLog(kFailed, 2) && bravo.WaitForLog(kFailed, 2) && bravo.Gets(text));
+  EXPECT_THAT(bravo.Log(), HasSubstr("Invalid file attach"));
+  EXPECT_THAT(alpha.Messages(text), SizeIs(1));
+
+  ASSERT_TRUE(alpha.CallsOnce() && alpha.Loses(text) && bravo.WaitForLog(kCompleted));
+  EXPECT_EQ(bravo.Stop(), 0);
+  EXPECT_TRUE(bravo.Received("a.bin") == file);
+  EXPECT_EQ(bravo.Messages("").size(), bravo.Messages(text).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, BrokenCalls,
+                         testing::Values(Handshake{.Name = "ZedZap"},
+                                         Handshake{.Name = "Fts1", .CallerOptions = {"NOEMSI", "NOYOOHOO"}}),
+                         testing::PrintToStringParamName());
+
+TEST(Stations, AReceiverKilledBeforeItUnpacksDoesSoAtItsNextStart) {
+  const TestExchange exchange({"5551", "5552"}, {"--pace", "115200"});
+  Station alpha(1, PasswordFor(2, "sesame"));
+  Station bravo(2, PasswordFor(1, "sesame"));
+  alpha.Post({"--text", "Only copy", "--kill-sent", "2:280/2"});
+  bravo.Post({"--attach", bravo.Write("long.bin", Noise(500000, 5)), "--hold", "2:280/1"});
+  ASSERT_TRUE(bravo.Join(exchange) && alpha.Join(exchange));
+
+  ASSERT_TRUE(alpha.WaitFor([&] { return !alpha.Received("long.bin", "secure").empty(); }));
+  bravo.Mailer().Signal(SIGKILL);
+  ASSERT_TRUE(alpha.Loses("Only copy"));
+  EXPECT_EQ(alpha.CountInLog(kFailed), 1);
+  ASSERT_THAT(bravo.Messages("Only copy"), IsEmpty());
+
+  // Else the new mailer waits a minute to see whether the old one lives.
+  bravo.Remove("QXALIVE.0");
+  ASSERT_TRUE(bravo.Join(exchange));
+  EXPECT_THAT(bravo.Messages("Only copy"), SizeIs(1));
+}
+
+}  // namespace
+}  // namespace qx::test
