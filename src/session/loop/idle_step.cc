@@ -81,17 +81,18 @@ void InitialiseModemIfQuiet() {
   const bool forced = timers.ShowIdleAfterInit;
   if (!forced && (ComCarrier() || ComPeekChar().value_or('\r') != '\r')) {
     timers.ModemInitDeadline = SetDeadline(kTenthsPerSecond);
-    return;
+  } else {
+    if (forced) timers.ModemInitDeadline = SetDeadline(kInitIntervalTenths);
+    InitialiseModem(timers.FullModemInit || !forced ? ModemInit::kFull : ModemInit::kPlain);
+    if (timers.ShowIdleAfterInit) ShowIdleText(StatusMode::kActivityOnly);
+    timers.FullModemInit = timers.ShowIdleAfterInit = false;
   }
-  if (forced) timers.ModemInitDeadline = SetDeadline(kInitIntervalTenths);
-  InitialiseModem(timers.FullModemInit || !forced ? ModemInit::kFull : ModemInit::kPlain);
-  if (timers.ShowIdleAfterInit) ShowIdleText(StatusMode::kActivityOnly);
-  timers.FullModemInit = timers.ShowIdleAfterInit = false;
   if (DeadlineWithin(timers.DialTimer, kCallAfterInitTenths)) ScheduleNextCall(CallDelay::kAlways);
   ResetModemState();
 }
 
 CallReport PlaceCall() {
+  ForceClockRefresh();
   const CallReport report = PlaceOutboundCall();
   if (!report.Placed) {
     if (report.NothingToCall) {
@@ -105,23 +106,18 @@ CallReport PlaceCall() {
   }
   ForceClockRefresh();
   ScheduleNextCall(report.CallNext || g_pending.AnyScanPending() ? CallDelay::kNone : CallDelay::kUnlessPrioritised);
+  ResetModemState();
   return report;
 }
 
 std::optional<CallReport> CallOutIfAllowed() {
   CheckExternalSemaphores({.Force = true});
-  std::optional<CallReport> report;
-  if (g_pending.AnyScanPending()) {
-    // The call stays due; the rescan comes first.
-  } else if (CallsAllowed()) {
-    ForceClockRefresh();
-    report = PlaceCall();
-  } else {
-    // Always with the delay, or an event that prioritises calls would have the semaphores read on every pass.
-    ScheduleNextCall(CallDelay::kAlways);
-  }
-  ResetModemState();
-  return report;
+  // The call stays due; the rescan comes first.
+  if (g_pending.AnyScanPending()) return std::nullopt;
+  if (CallsAllowed()) return PlaceCall();
+  // Always with the delay, or an event that prioritises calls would have the semaphores read on every pass.
+  ScheduleNextCall(CallDelay::kAlways);
+  return std::nullopt;
 }
 
 }  // namespace

@@ -65,6 +65,17 @@ TEST(ModemRules, AreReadUpToAStopOrANoDialThatMatches) {
   EXPECT_FALSE(ReadModemRules(kNode).NoDial);
 }
 
+TEST(ModemRules, TheDialSpeedIsCappedAtThePortsUnlessThatIsLocked) {
+  constexpr int kUnknownCode = 255;  // counts as 14400
+  g_mailer.Modem.SpeedCode = 57;
+  EXPECT_EQ(NodeDialSpeed(kUnknownCode, SpeedCap::kAlways), 14400);
+  g_mailer.Modem.SpeedCode = 96;
+  EXPECT_EQ(NodeDialSpeed(kUnknownCode, SpeedCap::kUnlessLocked), 9600);
+  g_mailer.Options = MailerOption::kLockedPortSpeed;
+  EXPECT_EQ(NodeDialSpeed(kUnknownCode, SpeedCap::kUnlessLocked), 14400);
+  EXPECT_EQ(NodeDialSpeed(kUnknownCode, SpeedCap::kAlways), 9600);
+}
+
 TEST(DialWindow, ShowsTheNodeAndCountsRepeatedLines) {
   const auto inside = [](int row) { return TrimText(test::ScreenLine(row).substr(31, 42)); };
   {
