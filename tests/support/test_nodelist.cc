@@ -97,6 +97,7 @@ void WriteManagerSetup(const std::string& directory) {
   setup.System.AkaTable[0] = {2, 280, 1, 0};
   setup.System.CountryCode = 49;
   setup.System.ConfiguredUsers[0].Name = "Ann Archer";
+  setup.System.ConfiguredUsers[0].Rights = UserFlag::kSupervisor;
   EXPECT_TRUE(WriteWholeFile(directory + "SETUP.QX", setup.Encode()));
 }
 

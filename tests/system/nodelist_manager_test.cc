@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/files/kes_file.h"
+#include "foundation/text/strings.h"
 #include "line/nodelist/node_lookup.h"
 #include "line/nodelist/nodelist_cursor.h"
 #include "startup/config/directories.h"
@@ -8,6 +9,7 @@
 #include "support/paths.h"
 #include "support/temp_dir.h"
 #include "support/test_nodelist.h"
+#include "support/test_terminal.h"
 
 namespace qx {
 namespace {
@@ -25,9 +27,10 @@ class NodelistManagerTest : public testing::Test {
     dir_.Write("NODELIST.001", test::kSmallNodelist);
   }
 
-  int Run(const std::string& verb, const std::string& variable = "QXOPT=") {
-    const test::ProgramResult result =
-        test::RunProgram({test::BuiltProgram("qxnc2"), verb}, {.Environment = {"QX=" + dir_.Path(), variable}});
+  int Run(const std::string& parameters, const std::string& variable = "QXOPT=") {
+    std::vector<std::string> arguments = SplitWords(parameters);
+    arguments.insert(arguments.begin(), test::BuiltProgram("qxnc2"));
+    const test::ProgramResult result = test::RunProgram(arguments, {.Environment = {"QX=" + dir_.Path(), variable}});
     output_ = result.Output;
     return result.Status;
   }
@@ -110,6 +113,40 @@ TEST_F(NodelistManagerTest, ADamagedIndexIsFatal) {
   EXPECT_THAT(dir_.Read("QXNC.LOG"), ContainsRegex("! [0-9:]+  Fatal error: "));
   EXPECT_THAT(dir_.Read("TABLEACC.ERR"), HasSubstr("Error 1006: "));
   EXPECT_FALSE(dir_.Exists("QXNCALIV.NOW"));
+}
+
+TEST_F(NodelistManagerTest, AnUnattendedExportEndsByItself) {
+  ASSERT_EQ(Run("compile"), 0);
+  EXPECT_EQ(Run("export nlist " + dir_.Path("all.txt") + " * ! NNNNNN"), 0) << output_;
+  EXPECT_THAT(dir_.Read("ALL.TXT"), HasSubstr("\r\n,11,Behind_The_Hub,Rotterdam,Hal_Hunt,5561,9600,XW\r\n"));
+
+  EXPECT_EQ(Run("export nlist " + dir_.Path("all.txt") + " * ! NNN"), 101);
+  EXPECT_THAT(output_, HasSubstr("Required length is six characters!"));
+  EXPECT_EQ(Run("export nlist " + dir_.Path("NODELIST.001") + " * ! NNNNNN"), 4);
+  EXPECT_EQ(dir_.Read("NODELIST.001"), test::kSmallNodelist);
+}
+
+TEST_F(NodelistManagerTest, BrowsesByNumberAndByName) {
+  std::string list(test::kSmallNodelist);
+  for (int node = 12; node < 1500; ++node) list += ',' + std::to_string(node) + ",System,City,Some_One,555,9600\r\n";
+  dir_.Write("NODELIST.001", list + ",1500,Last_Stop,Edam,John_Doe,555,9600\r\n");
+  ASSERT_EQ(Run("compile"), 0);
+
+  test::TestTerminal terminal;
+  test::ChildProcess manager({test::BuiltProgram("qxnc2"), "browse"},
+                             {.Environment = {"QX=" + dir_.Path()}, .Terminal = terminal.Device()});
+  const auto answers = [&](std::string_view keys, std::string_view text) {
+    terminal.Type(keys);
+    return terminal.WaitFor(text);
+  };
+  ASSERT_TRUE(terminal.WaitFor(" Browse Nodelist "));
+  ASSERT_TRUE(answers("2:280/?\r", "Nodes in net 2:280"));
+  ASSERT_TRUE(answers("1500", "Last Stop"));
+  ASSERT_TRUE(answers("\x1B", "Address: 2:280/?"));
+  ASSERT_TRUE(answers("john doe\r", "Userlist browser (john doe)"));
+  ASSERT_TRUE(answers("\t", "Edam"));
+  terminal.Type("\x1Bq");
+  EXPECT_EQ(manager.Wait(), 0);
 }
 
 TEST_F(NodelistManagerTest, RefusesToStart) {

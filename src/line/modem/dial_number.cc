@@ -2,8 +2,8 @@
 
 #include <span>
 
+#include "foundation/text/ascii.h"
 #include "foundation/text/strings.h"
-#include "line/modem/modem_commands.h"
 #include "line/nodelist/nodelist.h"
 #include "startup/config/mailer_setup.h"
 #include "startup/config/options.h"
@@ -37,7 +37,7 @@ std::string PrepareDialNumber(std::string_view phone) {
       if (kDigits.Has(c)) c = c == '9' ? '0' : static_cast<char>(c + 1);
     }
   }
-  return BarsToCarriageReturns(number);
+  return ReplaceChar(number, '|', ascii::kCr);
 }
 
 DialParts PrepareDialPhone(std::string_view phone) {

@@ -1,4 +1,4 @@
-// From a phone number to the pieces of a dial command.
+// From a phone number to the pieces of a dial command. The nodelist manager links this too, so it uses no port.
 #pragma once
 
 #include <cstdint>

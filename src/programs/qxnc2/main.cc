@@ -4,7 +4,10 @@
 #include "foundation/log/log.h"
 #include "foundation/text/macros.h"
 #include "nodelist_manager/compile/compile_nodelist.h"
+#include "nodelist_manager/export/export_command.h"
 #include "nodelist_manager/manager_state.h"
+#include "nodelist_manager/ui/browse_command.h"
+#include "nodelist_manager/ui/start_screen.h"
 #include "platform/process.h"
 #include "programs/qxnc2/life_cycle.h"
 
@@ -20,11 +23,20 @@ void NodeMgrStartLog() {
 
 [[noreturn]] void NodeManagerMain() {
   StartNodeManager();
-  if (!g_manager.BatchCompile()) {
-    StopNodeManager(ManagerResult::kCannotStartCommand, "Usage: qxnc2 compile|forcecompile|phonecompile [killindex]");
+  if (g_manager.BatchCompile()) {
+    NodeMgrStartLog();
+    CompileNodelist(g_manager.Verb == ManagerVerb::kPhoneCompile ? CompileMode::kPhoneOnly : CompileMode::kFull);
+  } else if (g_manager.Verb == ManagerVerb::kExport) {
+    if (const std::optional<ExportRequest> request = ParseExportParameters(ProgramArguments())) {
+      ShowStartScreen();
+      RunExport(*request);
+    }
+  } else if (g_manager.Verb == ManagerVerb::kBrowse) {
+    ShowStartScreen();
+    BrowseNodelistCommand();
+  } else {
+    StopNodeManager(ManagerResult::kCannotStartCommand, "Usage: qxnc2 compile|forcecompile|phonecompile|export|browse");
   }
-  NodeMgrStartLog();
-  CompileNodelist(g_manager.Verb == ManagerVerb::kPhoneCompile ? CompileMode::kPhoneOnly : CompileMode::kFull);
   EndNodeManager();
 }
 
