@@ -2,8 +2,8 @@
 //
 // Both pairs are timed alike, from the moment the receiver makes the file until it has its full size: that leaves out
 // the fixed pauses of the protocol and the final sync.
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -19,6 +19,7 @@ namespace qx::bench {
 namespace {
 
 constexpr int64_t kMiB = 1 << 20;
+constexpr int kRounds = 3;
 constexpr int kPacedRate = 115200;
 constexpr int kBitsPerCharacter = 10;
 
@@ -89,8 +90,13 @@ class Benchmark {
 
 void MeasureUnpaced() {
   Benchmark benchmark(64 * kMiB, {});
-  const double ours = benchmark.Ours();
-  const double theirs = benchmark.Lrzsz();
+  // By turns and the best of each, since anything else that runs on the machine slows the pseudo-terminals down.
+  double ours = 0;
+  double theirs = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    ours = std::max(ours, benchmark.Ours());
+    theirs = std::max(theirs, benchmark.Lrzsz());
+  }
   Report("transfer_zedzap", ours / kMiB, "MiB/s");
   Report("transfer_lrzsz", theirs / kMiB, "MiB/s");
   Report("transfer_zedzap_to_lrzsz", ours / theirs, "x");
