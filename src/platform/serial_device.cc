@@ -129,7 +129,10 @@ void SerialDevice::KeepDtrAtClose() {
 
 void SerialDevice::FlushInput() const { ioctl(Handle(), TCFLSH, TCIFLUSH); }
 
-void SerialDevice::FlushOutput() const { ioctl(Handle(), TCFLSH, TCOFLUSH); }
+void SerialDevice::FlushOutput() const {
+  // What a pseudo-terminal has taken counts as sent, yet a flush would snatch it back from the modem.
+  if (!lines_) ioctl(Handle(), TCFLSH, TCOFLUSH);
+}
 
 bool SerialDevice::OutputPending() const {
   int queued = 0;

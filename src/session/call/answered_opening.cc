@@ -26,7 +26,7 @@ constexpr int kAfterTsyncTenths = 70;
 
 int HandshakeTenths() { return g_mailer.HandshakeSeconds * kTenthsPerSecond; }
 
-bool IsWakeUpKey(std::optional<uint8_t> byte) { return byte == ascii::kCr || byte == ' '; }
+bool IsWakeUpKey(uint8_t byte) { return byte == ascii::kCr || byte == ' '; }
 
 class AnsweredOpening : SessionOpening {
  public:
@@ -59,7 +59,7 @@ class AnsweredOpening : SessionOpening {
     int wake_up_keys = 0;
     int escapes = 0;
     while (wake_up_keys < 2 && escapes < kEscapesOfAHuman && !DeadlinePassed(limit) && !SessionAbortCheck()) {
-      const std::optional<uint8_t> byte = Read(1);
+      const uint8_t byte = Read(1).value_or(ascii::kNul);
       if (IsWakeUpKey(byte)) ++wake_up_keys;
       if (byte == ascii::kEsc) ++escapes;
     }

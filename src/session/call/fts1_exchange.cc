@@ -25,7 +25,7 @@ constexpr int kTickTenths = 10;
 void Report(std::string_view text) { TheSessionWindow().LogLine(text); }
 
 // An Xmodem receiver waits for a file.
-bool AsksForFile(std::optional<uint8_t> byte) { return byte == ascii::kSoh || byte == 'C' || byte == ascii::kNak; }
+bool AsksForFile(uint8_t byte) { return byte == ascii::kSoh || byte == 'C' || byte == ascii::kNak; }
 
 // The remote takes file requests only by the BARK protocol.
 bool XpOnly() {
@@ -66,7 +66,7 @@ class PickupWait {
     if (!pick_ && XpOnly()) ComPutChar(ascii::kCan);
     CommitLog();
     while (!DeadlinePassed(limit_) && CallGoesOn(nullptr)) {
-      const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit_, tick_), nullptr);
+      const uint8_t byte = ReadBefore(EarlierOf(limit_, tick_), nullptr).value_or(ascii::kNul);
       if (byte == kTsync && pick_) {
         if (!PickUp()) return;
       } else {
@@ -76,7 +76,7 @@ class PickupWait {
   }
 
  private:
-  void Answer(std::optional<uint8_t> byte) {
+  void Answer(uint8_t byte) {
     if (byte == kTsync || (byte == ascii::kSyn && XpOnly())) {
       ComPutChar(ascii::kCan);
     } else if (AsksForFile(byte)) {
@@ -123,7 +123,7 @@ bool OfferMail() {
     ComPutChar(kTsync);
     const Deadline tick = SetDeadline(kTickTenths);
     while (const std::optional<uint8_t> byte = ReadBefore(tick, nullptr)) {
-      if (AsksForFile(byte)) return true;
+      if (AsksForFile(*byte)) return true;
       if (byte == ascii::kCan) {
         Report("~ Remote refused to pickup mail");
         return false;

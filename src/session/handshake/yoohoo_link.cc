@@ -65,7 +65,7 @@ class HelloSender {
         ComPutChar(kYooHoo);
         reminder_ = SetDeadline(kReminderTenths);
       }
-      const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit, reminder_), window_);
+      const uint8_t byte = ReadBefore(EarlierOf(limit, reminder_), window_).value_or(ascii::kNul);
       if (byte == ascii::kAck && sent_) return true;
       if (byte == kCrcError) ReportHandshake(window_, "  Remote reports CRC error");
       if (byte == kCrcError || byte == ascii::kEnq) return false;
