@@ -6,6 +6,9 @@
 #include "foundation/status/main_screen.h"
 #include "foundation/status/screen_slots.h"
 #include "foundation/status/video_mode.h"
+#include "foundation/status/loop_state.h"
+#include "line/modem/modem_commands.h"
+#include "line/watch/external_semaphores.h"
 #include "line/nodelist/nodelist.h"
 #include "line/port/port.h"
 #include "startup/exit.h"
@@ -41,6 +44,15 @@ void ResumeMailerAfterChild() {
 
 void ExitIfPortLost() {
   if (!ComIsOpen()) ExitWithReason(ExitReason::kNoPort);
+}
+
+Rescan CatchUpAfterChild(Rescan wanted) {
+  RefreshSemaphoreFlags({.CheckFreeze = true});
+  if (wanted == Rescan::kYes) RequestRescanAtNextCheck();
+  CheckExternalSemaphores({.Force = true});
+  if (g_pending.AnyScanPending()) return Rescan::kYes;
+  ModemUnbusy();
+  return Rescan::kNo;
 }
 
 }  // namespace qx

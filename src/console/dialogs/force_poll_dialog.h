@@ -1,0 +1,8 @@
+#pragma once
+
+namespace qx {
+
+// Asks for a system and a priority, and puts a poll into the static queue.
+void ForcePollDialog();
+
+}  // namespace qx
