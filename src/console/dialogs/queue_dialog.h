@@ -24,7 +24,6 @@ class QueueDialog {
 
   // Opens the queue and asks for a listed system. The rest is of use only after this has succeeded.
   [[nodiscard]] bool AskForNode(std::string_view title, Flags<AddressOption> warnings = {});
-  const NodeRecord& Node() const { return node_; }
 
   // Immediate for a system that takes calls at all hours, and `if_not_callable` for one that takes none.
   Flags<FileQueueStatus> DefaultStatus(Flags<FileQueueStatus> if_not_callable) const;

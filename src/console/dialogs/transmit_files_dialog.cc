@@ -10,7 +10,7 @@
 #include "foundation/files/paths.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/text/macros.h"
-#include "startup/identity.h"
+#include "foundation/text/strings.h"
 #include "toolkit/marked_text.h"
 
 namespace qx {
@@ -21,11 +21,17 @@ constexpr int kFieldRow = 10;
 constexpr int kFieldColumn = 11;
 constexpr int kFieldLength = 64;
 
-bool ChooseFiles(std::string_view typed, const NodeRecord& node, FileSelection& selection) {
+// A directory stands for its files.
+std::string AsMasks(std::string_view typed) {
+  std::string masks;
+  for (const std::string& word : SplitWords(ExpandMacros(typed))) masks += NormaliseFileMask(word) + ' ';
+  return masks;
+}
+
+bool ChooseFiles(std::string_view typed, FileSelection& selection) {
   // The selection dialog covers the clock.
   SetKeyIdleHook(NoIdleWork);
-  const bool chosen = SelectFiles(ExpandPathName(NormaliseFileMask(ExpandMacros(typed))), kTitle,
-                                  NodelistSpeedToBps(node.SpeedCode), selection);
+  const bool chosen = SelectFiles(AsMasks(typed), kTitle, /*speed=*/0, selection);
   BeginConsoleKeyWait();
   return chosen;
 }
@@ -60,7 +66,7 @@ void TransmitFilesDialog() {
     BeginConsoleKeyWait();
     input = EditLine(field, input.Text);
     if (input.Cancelled()) return;
-  } while (!ChooseFiles(input.Text, dialog.Node(), selection) || !QueueFiles(dialog, selection));
+  } while (!ChooseFiles(input.Text, selection) || !QueueFiles(dialog, selection));
 }
 
 }  // namespace qx

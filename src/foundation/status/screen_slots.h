@@ -9,7 +9,7 @@ namespace qx {
 
 enum class ScreenSlot : uint8_t {
   kStartup,  // as the program found it, with its banner
-  kSetupProgram,
+  kTerminalMode,
   kChildProgram,
 };
 

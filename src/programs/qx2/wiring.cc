@@ -1,5 +1,7 @@
 #include "programs/qx2/wiring.h"
 
+#include "console/menu/console_key.h"
+#include "console/programs/os_shell.h"
 #include "foundation/dialogs/dialog_profile.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/input/sounds.h"
@@ -14,15 +16,6 @@
 #include "transfer/support/transfer_state.h"
 
 namespace qx {
-namespace {
-
-bool HandleQuitKey(Key key) {
-  if (key != Key::kAltQ) return false;
-  g_save_outbound_hook();
-  ExitWithReason(ExitReason::kUserBreak);
-}
-
-}  // namespace
 
 void WireHooks() {
   SetExitProcedure(MailerExitProc);
@@ -32,8 +25,9 @@ void WireHooks() {
   g_save_outbound_hook.Wire([] { ControlOutboundState(OutboundAction::kSave); });
   g_discard_outbound_hook.Wire([] { ControlOutboundState(OutboundAction::kDiscard); });
   g_identify_caller_hook.Wire(IdentifyRemoteFromPacket);
-  g_console_key_hook.Wire(HandleQuitKey);
-  g_os_shell_hotkey.Wire(ErrorBeep);
+  g_console_key_hook.Wire(HandleConsoleKey);
+  g_os_shell_hotkey.Wire(RunDialogOsShell);
+  g_terminal_mode_hook.Wire(ErrorBeep);
   HookBase::AssertAllWired();
 }
 
