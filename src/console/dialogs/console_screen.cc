@@ -2,6 +2,7 @@
 
 #include "foundation/input/key_wait.h"
 #include "foundation/status/clock_display.h"
+#include "foundation/status/loop_state.h"
 #include "startup/event_settings.h"
 
 namespace qx {
@@ -11,6 +12,11 @@ void BeginConsoleKeyWait() {
   EnableKeyTimeout(true);
   SetKeyTimeout(kConsoleTimeoutTenths);
   SetKeyIdleHook(ClockIdleHook);
+}
+
+bool UntilScanIdleHook() {
+  UpdateClockDisplay();
+  return g_pending.AnyScanPending();
 }
 
 ConsoleScreen::ConsoleScreen(std::optional<ActivityCode> activity) {

@@ -14,6 +14,9 @@ inline constexpr int kConsoleTimeoutTenths = 450;
 // answer. ConsoleScreen does this itself; call it again after something has changed those settings.
 void BeginConsoleKeyWait();
 
+// A key-wait idle hook that keeps the clock running, and ends the wait when the main loop has a scan to do.
+bool UntilScanIdleHook();
+
 // The setting of a console screen, to be created before its windows. While it lives the cursor is hidden, chime and
 // countdown rest, and keys are awaited as BeginConsoleKeyWait arranges. Afterwards port watch, idle hook and key
 // time-out are off, and cursor, bottom row and clock are as they were.

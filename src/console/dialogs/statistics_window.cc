@@ -8,8 +8,6 @@
 #include "foundation/dialogs/dialog_profile.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/input/keyboard.h"
-#include "foundation/status/clock_display.h"
-#include "foundation/status/loop_state.h"
 #include "foundation/text/country.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
@@ -44,11 +42,6 @@ void WriteDay(const Pane& window, int column, const DayStatistics& day) {
   line(14, "Failed sessions", CountText(day.FailedSessions));
 }
 
-bool StatisticsIdleHook() {
-  UpdateClockDisplay();
-  return g_pending.AnyScanPending();
-}
-
 }  // namespace
 
 void ShowCallStatistics() {
@@ -61,7 +54,7 @@ void ShowCallStatistics() {
   WriteDay(window, kTodayColumn, g_statistics.Today);
   WriteDay(window, kPreviousColumn, g_statistics.PreviousDay);
 
-  SetKeyIdleHook(StatisticsIdleHook);
+  SetKeyIdleHook(UntilScanIdleHook);
   while (true) {
     const Key key = MouseAsKey(WaitKey());
     if (key == Key::kAltZ) OsShellHotkey();

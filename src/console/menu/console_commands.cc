@@ -8,6 +8,9 @@
 #include "console/dialogs/statistics_window.h"
 #include "console/dialogs/transmit_files_dialog.h"
 #include "console/dialogs/user_keys_window.h"
+#include "console/history/event_window.h"
+#include "console/history/history_viewer.h"
+#include "console/history/undialable_editor.h"
 #include "console/menu/console_key.h"
 #include "console/programs/companion_programs.h"
 #include "console/programs/loop_requests.h"
@@ -114,18 +117,6 @@ void RestartEvent() {
   RestartModem();
 }
 
-// The bundles are about to be replaced while a rescan is pending.
-void OpenServices(ServicesStart start) {
-  CheckExternalSemaphores({.Force = true});
-  if (!g_pending.AnyScanPending()) RunConsoleServices(start);
-}
-
-void ManageStaticQueue() {
-  if (g_pending.AnyScanPending()) return;
-  RunStaticQueueManager();
-  CheckExternalSemaphores({.Force = true});
-}
-
 // Leaves the operator time to queue more before the mailer rescans and dials.
 void PutOffSemaphorePoll() {
   g_loop_timers.SemaphorePollDeadline = SetDeadline(g_system.SemaphorePollTenths());
@@ -163,20 +154,12 @@ void RunConsoleCommand(MenuTopic topic) {
     case kRequestFiles:
       RequestFilesDialog();
       return PutOffSemaphorePoll();
-    case kSendMail:
-      return OpenServices(ServicesStart::kSendMail);
-    case kDynamicPoll:
-      return OpenServices(ServicesStart::kForcePoll);
     case kStaticPoll:
       ForcePollDialog();
       return CheckExternalSemaphores({.Force = true});
     case kUserExit:
       return ConsoleExitDialog();
 
-    case kStaticQueue:
-      return ManageStaticQueue();
-    case kConsoleServices:
-      return OpenServices(ServicesStart::kList);
     case kInboundHistory:
       return ShowMailHistory(CallDirection::kInbound);
     case kOutboundHistory:

@@ -23,6 +23,8 @@ struct UndialableEntry {
   NetAddress Address;
   uint32_t PhoneCrc = 0;  // of the number as the nodelist has it
   uint16_t Weight = 0;
+
+  bool operator==(const UndialableEntry&) const = default;
 };
 
 uint32_t PhoneChecksum(std::string_view listed_phone);

@@ -1,0 +1,183 @@
+// The real mailer with an operator at its terminal.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/text/strings.h"
+#include "mail/queue/file_queue_entry.h"
+#include "support/paths.h"
+#include "support/test_station.h"
+#include "support/test_terminal.h"
+
+namespace qx {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::string_view kF2 = "\x1BOQ";
+constexpr std::string_view kF10 = "\x1B[21~";
+constexpr std::string_view kAltF1 = "\x1B[1;3P";
+constexpr std::string_view kAltF5 = "\x1B[15;3~";
+
+std::string Alt(char letter) { return {'\x1B', letter}; }
+
+class ConsoleSystemTest : public testing::Test {
+ protected:
+  // The station's directory comes first on the PATH, for the stand-ins of the child programs.
+  void Start(std::string_view ini = {}, std::vector<std::string> arguments = {}) {
+    station_.Configure("[mailer]\nretry_delay_seconds = 0\n" + std::string(ini));
+    ASSERT_TRUE(station_.Start(
+        exchange_, "5551",
+        {.Arguments = std::move(arguments),
+         .Environment = {"PATH=" + station_.Path() + ":/usr/bin:/bin", "COMSPEC=" + station_.Path("shell")},
+         .Terminal = terminal_.Device()}));
+    ASSERT_TRUE(terminal_.WaitFor("Waiting for a call"));
+  }
+
+  void Install(std::string_view name, std::string_view script) const {
+    std::filesystem::permissions(station_.Write(name, "#!/bin/sh\n" + std::string(script) + "\n"),
+                                 std::filesystem::perms::owner_all);
+  }
+
+  // Types, and waits for what that is to bring on the screen.
+  void Do(std::string_view keys, std::string_view expected) {
+    terminal_.Type(keys);
+    ASSERT_TRUE(terminal_.WaitFor(expected)) << terminal_.Text();
+  }
+
+  bool Await(const std::function<bool()>& condition) {
+    return station_.WaitFor([&] {
+      terminal_.Receive();
+      return condition();
+    });
+  }
+
+  // Types, and waits until the modem has been initialised anew.
+  void DoUntilModemInit(std::string_view keys, std::string_view init = "ATL1") {
+    const size_t so_far = exchange_.Trace().size();
+    terminal_.Type(keys);
+    ASSERT_TRUE(Await([&] { return Contains(exchange_.Trace().substr(so_far), "5551: " + std::string(init)); }));
+  }
+
+  int ExitStatus() {
+    Await([] { return false; });
+    return station_.Mailer().Wait();
+  }
+
+  test::TestExchange exchange_{{"5551", "5552"}};
+  test::TestTerminal terminal_;
+  test::TestStation station_;
+};
+
+TEST_F(ConsoleSystemTest, TransmittedFilesAreDeliveredAndErasedAndAPollCallsAgain) {
+  test::TestStation remote({.Address = "2:280/2"});
+  ASSERT_TRUE(remote.Start(exchange_, "5552"));
+  const std::string file = station_.Write("parcel.txt", "contents");
+  Start();
+  station_.Touch("QXNOCALL.0");
+
+  Do(kAltF1, "Transmit files");
+  Do("2:280/2\r", "File(s):");
+  Do(file + "\r", "1 file(s)");
+  Do(kF10, "Space-Toggle");
+  terminal_.Type("ce\r");
+  ASSERT_TRUE(Await([&] { return station_.Exists("QXRESCAN.NOW"); }));
+  const std::string queue = station_.Read("FILQUEUE.QX");
+  const auto entry = FileQueueEntry::Decode(AsBytes(queue).subspan(FileQueueHeader::kSize));
+  ASSERT_TRUE(entry);
+  const FileQueueEntry expected{.EntryCreated = entry->EntryCreated,
+                                .Status = FileQueueStatus::kFile | FileQueueStatus::kCrash | FileQueueStatus::kKfs,
+                                .ModifierTime = entry->EntryCreated,
+                                .AddressText = "2:280/2",
+                                .FileName = "C:" + ReplaceChar(UpperCaseAscii(file), '/', '\\')};
+  EXPECT_THAT(AsBytes(queue).subspan(FileQueueHeader::kSize), testing::ElementsAreArray(expected.Encode()));
+
+  station_.Remove("QXNOCALL.0");
+  ASSERT_TRUE(Await([&] { return !station_.Exists("parcel.txt"); }));
+  EXPECT_EQ(remote.Read("inbound/PARCEL.TXT"), "contents");
+
+  DoUntilModemInit("");
+  Do(kAltF5, "Force poll");
+  Do("2:280/2\r", "Space-Toggle");
+  terminal_.Type("\r");
+  EXPECT_TRUE(Await([&] { return station_.CountInLog("Calling Bravo Station") == 2; }));
+}
+
+TEST_F(ConsoleSystemTest, ARingClosesTheMenuAndIsAnswered) {
+  Start();
+  Do(Alt('m'), "Static queue");
+  test::TestCaller caller(exchange_.Device("5552"));
+  EXPECT_TRUE(caller.Dial("5551"));
+  EXPECT_TRUE(Await([&] { return !Contains(terminal_.Text(), "Static queue"); }));
+}
+
+TEST_F(ConsoleSystemTest, ALockedKeyboardIgnoresEverythingButThePassword) {
+  Start("[user_key]\nkey = 2\ncommand = ?99\n");
+  Do(Alt('l'), "Password:");
+  Do("sesame\rsesame\r", "Keyboard locked");
+  Do(Alt('q') + "\x03\x1A\x1C" + std::string(kF2) + Alt('d') + "98\rsesame", "Press Alt-H for help");
+  Do(Alt('d'), "Errorlevel");
+  terminal_.Type("97\r");
+  EXPECT_EQ(ExitStatus(), 97);
+}
+
+TEST_F(ConsoleSystemTest, AUserKeyRunsItsProgramsWithTheStationReleased) {
+  Install("look", "ls -l /proc/$PPID/fd > held.$1; ls > files.$1");
+  Start("[user_key]\nkey = 2\ncommand = look 1;look 2;missing;look 3\nlabel = Look around\nrescan = yes\n");
+  DoUntilModemInit(kF2);
+
+  const std::string port = std::filesystem::canonical(exchange_.Device("5551")).string() + "\n";
+  for (const std::string run : {"1", "2"}) {
+    EXPECT_THAT(station_.Read("held." + run),
+                testing::AllOf(HasSubstr(terminal_.Device()), Not(HasSubstr(port)), Not(HasSubstr("QX.LOG")),
+                               Not(HasSubstr("NODELIST"))));
+    EXPECT_THAT(station_.Read("files." + run), Not(HasSubstr("QXALIVE")));
+  }
+  EXPECT_FALSE(station_.Exists("held.3"));
+  EXPECT_THAT(station_.Log(),
+              testing::ContainsRegex("User key: <F2> Look around.*missing: File not found.*Rescan requested"));
+  EXPECT_TRUE(station_.Exists("QXALIVE.0"));
+}
+
+TEST_F(ConsoleSystemTest, TheSetupProgramsNewConfigurationTakesEffect) {
+  Start({}, {"noekbd"});
+  DoUntilModemInit(Alt('e'));
+  EXPECT_EQ(station_.CountInLog("QV2.EXE: File not found"), 1);
+
+  Install("qv2", "echo \"$@\" > editor-arguments");
+  DoUntilModemInit(Alt('e'));
+  EXPECT_EQ(station_.Read("editor-arguments"), "7 /c /NOEKBD\n");
+
+  Install("zoderir2", "sed -i 's/ATL1/ATL2/; s,2:280/1,2:280/3,' station.ini\n" + test::BuiltProgram("qxsetup") +
+                          " station.ini > /dev/null\nexit 64");
+  DoUntilModemInit(Alt('s'), "ATL2");
+  EXPECT_TRUE(terminal_.WaitFor("- 2:280/3"));
+}
+
+class LostPortTest : public ConsoleSystemTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(LostPortTest, TheMailerEndsWhenAChildHasTakenThePortAway) {
+  for (const char* name : {"shell", "qv2"}) Install(name, "rm " + exchange_.Device("5551"));
+  Start("[user_key]\nkey = 2\ncommand = shell\n");
+  terminal_.Type(GetParam());
+  EXPECT_EQ(ExitStatus(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKindOfChild, LostPortTest,
+                         testing::Values(Alt('e'), Alt('z'), std::string(kF2), Alt('r') + Alt('z')));
+
+TEST_F(ConsoleSystemTest, ADialogGoesOnAfterTheShellAndGivesWayToQuit) {
+  Install("shell", "touch visited");
+  Start();
+  Do(Alt('d') + "4", "Errorlevel (0-255): 4");
+  terminal_.Type(Alt('z'));
+  ASSERT_TRUE(Await([&] { return station_.Exists("visited") && station_.Exists("QXALIVE.0"); }));
+  Do("2", "Errorlevel (0-255): 42");
+  terminal_.Type(Alt('q'));
+  EXPECT_EQ(ExitStatus(), 10);
+}
+
+}  // namespace
+}  // namespace qx
