@@ -136,7 +136,7 @@ class HistoryList : public SearchPickList {
         return !RemoveIfConfirmed();
       case Command::kSelect:
       case Command::kTab:
-        ShowNodeInformation(At(Choice()).Address, BossFallback::kNo);
+        ShowNodeInformation(At(Choice()).Address, BossFallback::kYes);
         break;
       case Command::kHome:
         PageStart();

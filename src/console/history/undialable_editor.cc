@@ -107,7 +107,7 @@ class UndialableEditor : public SearchPickList {
   void CarryOut(Command command) {
     switch (command) {
       case Command::kSelect:
-        ShowNodeInformation(Current().Address, BossFallback::kNo);
+        ShowNodeInformation(Current().Address, BossFallback::kYes);
         break;
       case Command::kMinus:
         return ChangeWeight(-1);
@@ -142,7 +142,8 @@ class UndialableEditor : public SearchPickList {
 
     // The mark belongs to the number, so an entry made under an earlier one is replaced as a whole.
     const UndialableEntry entry{*address, PhoneChecksum(dialog.Node().Phone), kMaxWeight};
-    if (const auto listed = std::ranges::find(entries_, *address, &UndialableEntry::Address); listed != entries_.end()) {
+    if (const auto listed = std::ranges::find(entries_, *address, &UndialableEntry::Address);
+        listed != entries_.end()) {
       *listed = entry;
     } else if (entries_.size() < UndialableList::kMaxEntries) {
       entries_.push_back(entry);

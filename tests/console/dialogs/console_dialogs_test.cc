@@ -17,6 +17,7 @@
 #include "mail/queue/file_queue.h"
 #include "startup/config/mailer_setup.h"
 #include "support/catch_exit.h"
+#include "support/file_faults.h"
 
 namespace qx {
 namespace {
@@ -44,9 +45,9 @@ TEST_F(ConsoleDialogTest, EveryRequestedNameBecomesAnEntryWithThePasswordOfItsLi
   RequestFilesDialog();
 
   const std::vector<FileQueueEntry> entries = folder_.QueueEntries();
-  ASSERT_THAT(entries, ElementsAre(IsEntry(kFReq | kImm | kSecondText, "one.zip", "password"),
-                                   IsEntry(kFReq | kImm | kSecondText, "two*", "password"),
-                                   IsEntry(kFReq | kImm, "FILES")));
+  ASSERT_THAT(entries,
+              ElementsAre(IsEntry(kFReq | kImm | kSecondText, "one.zip", "password"),
+                          IsEntry(kFReq | kImm | kSecondText, "two*", "password"), IsEntry(kFReq | kImm, "FILES")));
   EXPECT_EQ(entries[2].AddressText, "2:280/2");
   EXPECT_NEAR(entries[2].EntryCreated, UnixTimeNow(), 2);
   EXPECT_EQ(entries[2].ModifierTime, entries[2].EntryCreated);
@@ -67,8 +68,9 @@ TEST_F(ConsoleDialogTest, APollThatIsCancelledOrCannotBeWrittenQueuesNothing) {
   Enter("2:280/2").Sees("\xFE Crash").Press(Key::kEsc);
   ForcePollDialog();
 
-  Enter("2:280/2").Sees("\xFE Crash").Then([&] { folder_.Write("SYS/FILQUEUE.QX", "cut short"); });
-  operator_.Press(Key::kEnter).Sees("FILQUEUE.QX").Press(Key::kEsc);
+  test::FileFaults faults;
+  faults.Fail(FileOperation::kWrite, "FILQUEUE.QX", KesErrorCode::kWriteError);
+  Enter("2:280/2").Press(Key::kEnter).Sees("FILQUEUE.QX").Press(Key::kEsc);
   ForcePollDialog();
   EXPECT_TRUE(operator_.Done());
   EXPECT_FALSE(RescanRequested() || folder_.Exists("SYS/FILQUEUE.LCK"));

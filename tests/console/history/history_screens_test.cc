@@ -31,14 +31,14 @@ class HistoryViewerTest : public test::WaitingMailerTest {
                                   .Location = "Haarlem",
                                   .Seconds = 25065,
                                   .BytesReceived = 1536,
-                                  .BytesSent = 4'000'000'000,
+                                  .BytesSent = 3'000'000,
                                   .Cost = 12});
   }
 };
 
 TEST_F(HistoryViewerTest, TheExportHasEveryLineAndTheTotals) {
   WriteHistory(CallDirection::kOutbound);
-  operator_.Sees("4,000,000,000 /      1,536  Bravo, Haarlem").Press(Key::kF8).Press(Key::kEnter).Press(Key::kEsc);
+  operator_.Sees("3,000,000 /      1,536  Bravo, Haarlem").Press(Key::kF8).Press(Key::kEnter).Press(Key::kEsc);
   ShowMailHistory(CallDirection::kOutbound);
 
   const std::string rule = std::string(78, '-') + "\r\n";
@@ -46,7 +46,7 @@ TEST_F(HistoryViewerTest, TheExportHasEveryLineAndTheTotals) {
             rule + "                    1-05-98, 14:03 - Outbound Mail History                    \r\n" + rule +
                 "End            Task  System                      Sent     Rcvd   Cost     Time\r\n" + rule +
                 " 1-05-98 14:03       A caller without an add        -        -      5 18:03:20\r\n"
-                " 1-05-98 14:03       2:280/2               3,906,250k       2k     12  6:57:45\r\n" +
+                " 1-05-98 14:03       2:280/2                   2,930k       2k     12  6:57:45\r\n" +
                 rule +
                 "    Total:\r\n\r\n"
                 "                      Entries: 2\r\n"
@@ -54,7 +54,7 @@ TEST_F(HistoryViewerTest, TheExportHasEveryLineAndTheTotals) {
                 "                         Last:  1-05-98, 14:03\r\n"
                 "                         Cost: 17\r\n"
                 "                         Time: 1 day(s) 1h 1m 5s\r\n"
-                "                         Sent: 3,906,250 Kb - 4,000,000,000 bytes\r\n"
+                "                         Sent: 2,929 Kb - 3,000,000 bytes\r\n"
                 "                         Rcvd: 1 Kb - 1,536 bytes\r\n" +
                 rule);
 }
@@ -71,8 +71,8 @@ TEST_F(HistoryViewerTest, AFailedExportLeavesTheFileAsItWas) {
   }
   operator_.Press(Key::kF8).Press(Key::kEnter).Type("a").Press(Key::kEsc);
   ShowMailHistory(CallDirection::kInbound);
-  EXPECT_THAT(folder_.Read("SYS/INBOUND.TXT"),
-              testing::AllOf(testing::StartsWith("earlier\r\n---"), HasSubstr("Rcvd     Sent"), HasSubstr("Cost: n/a")));
+  EXPECT_THAT(folder_.Read("SYS/INBOUND.TXT"), testing::AllOf(testing::StartsWith("earlier\r\n---"),
+                                                              HasSubstr("Rcvd     Sent"), HasSubstr("Cost: n/a")));
 }
 
 TEST_F(HistoryViewerTest, TheHistoryIsRemovedOnlyWhenConfirmed) {

@@ -32,7 +32,7 @@ TEST_F(ConsoleKeyTest, HelpOpensTheFirstMenuAndAnUnattendedOneCloses) {
   const int64_t start = NowMs();
   EXPECT_TRUE(HandleConsoleKey(Key::kAltH));
   EXPECT_NEAR(NowMs() - start, 45'000, 1000);
-  EXPECT_THAT(test::ScreenText(), testing::Not(testing::HasSubstr("Answer")));
+  EXPECT_THAT(test::ScreenText(), testing::Not(testing::HasSubstr("Printer")));
   EXPECT_THAT(test::ScreenLine(ScreenRows()), testing::HasSubstr("Press Alt-H for help"));
 }
 
@@ -78,7 +78,7 @@ TEST_F(ConsoleKeyTest, TheMainScreenAndTheModemComeBackAfterTerminalMode) {
   });
   EXPECT_TRUE(HandleConsoleKey(Key::kAltJ));
   EXPECT_EQ(test::ScreenLine(ScreenRows()), bottom_line);
-  EXPECT_EQ(g_activity.State, ActivityState::kWaiting);
+  EXPECT_EQ(g_activity.State, ActivityState::kWaiting | ActivityState::kAlive);
   EXPECT_TRUE(g_loop_timers.FullModemInit && DeadlinePassed(g_loop_timers.ModemInitDeadline));
 }
 
