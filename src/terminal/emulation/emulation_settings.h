@@ -20,6 +20,12 @@ constexpr TerminalEmulation EmulationOfNumber(int number) {
 
 enum class TranslationMode : uint8_t { kNone, kConfig, kLatin1 };
 
+// The first follows the last.
+constexpr TranslationMode NextTranslation(TranslationMode mode) {
+  if (mode == TranslationMode::kNone) return TranslationMode::kConfig;
+  return mode == TranslationMode::kConfig ? TranslationMode::kLatin1 : TranslationMode::kNone;
+}
+
 using TranslationTable = std::array<uint8_t, 256>;
 
 constexpr TranslationTable IdentityTable() {
@@ -31,6 +37,7 @@ constexpr TranslationTable IdentityTable() {
 // What the operator sets and the emulations obey. The remote can change some of it by escape sequences.
 struct EmulationSettings {
   TerminalEmulation Emulation = TerminalEmulation::kTty;
+  bool LocalEcho = false;
   bool CrExpansion = false;  // a received CR is shown as CR LF
   bool Wraparound = true;
   bool HexDump = false;

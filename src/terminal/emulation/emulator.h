@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 
+#include "startup/config/terminal_config.h"
+#include "terminal/emulation/emsi_watch.h"
 #include "terminal/emulation/emulation_host.h"
 #include "terminal/emulation/emulation_settings.h"
 #include "terminal/emulation/emulation_state.h"
@@ -18,10 +19,9 @@ namespace qx {
 // of. Received bytes enter through received_bytes.h.
 class Emulator {
  public:
-  // Starts reset, with the emulation, local echo, Avatar and translation settings of `config` and a scroll-back store
-  // of its size. `config` is consulted from then on, so changes to its flags take effect at once. Of a larger screen
-  // only kMaxTerminalColumns by kMaxTerminalRows cells are used.
-  Emulator(EmulationHost& host, const TerminalConfig& config, int columns, int rows);
+  // Starts reset, with a scroll-back store of the configured size. `settings` and `config` are consulted for every
+  // byte. Of a larger screen only kMaxTerminalColumns by kMaxTerminalRows cells are used.
+  Emulator(EmulationHost& host, EmulationSettings& settings, const TerminalConfig& config, int columns, int rows);
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
 
@@ -47,6 +47,12 @@ class Emulator {
   // Moves the screen into history and blanks it. The cursor stays.
   void ClearPage(Attribute attribute);
 
+  // Down or up one row; at its margin the region scrolls instead.
+  void Index();
+  void ReverseIndex(Attribute attribute);
+  // A line feed, and to the first column.
+  void NextLine();
+
   // Each coordinate is kept on the screen.
   void MoveTo(int64_t column, int64_t row);
   void MoveBy(int64_t columns, int64_t rows) { MoveTo(state_.CursorCol + columns, state_.CursorRow + rows); }
@@ -60,26 +66,33 @@ class Emulator {
   void Fill(const Rect& area, Cell cell);
   void Erase(const Rect& area, Attribute attribute) { Fill(area, {' ', attribute}); }
 
-  // In the cursor's row; the cursor's own cell is always erased.
-  void EraseToEndOfRow(Attribute attribute);
-  void EraseFromStartOfRow(Attribute attribute);
+  // In the cursor's row, with the cursor's own cell.
+  void EraseInRow(EraseExtent extent, Attribute attribute);
   // The whole rows above or below it.
   void EraseRowsAbove(Attribute attribute) { Erase(RowRange(1, state_.CursorRow - 1), attribute); }
   void EraseRowsBelow(Attribute attribute) { Erase(RowRange(state_.CursorRow + 1, rows_), attribute); }
 
   // Up by `lines`, or down when that is negative; the freed rows are blank in `attribute`.
   void Scroll(const Rect& area, int64_t lines, Attribute attribute);
-  // The same for whole rows, which keep their width.
-  void ScrollRows(int top, int bottom, int64_t lines, Attribute attribute);
+
+  // At the cursor's row; the rows down to the end of the screen move.
+  void InsertLines(int64_t count, Attribute attribute) { ScrollRows(state_.CursorRow, rows_, -count, attribute); }
+  void DeleteLines(int64_t count, Attribute attribute) { ScrollRows(state_.CursorRow, rows_, count, attribute); }
 
   // At the cursor; the rest of the row moves.
   void InsertCharacters(int64_t count);
   void DeleteCharacters(int64_t count);
 
+  // Tells the remote the cursor's column, and `row`.
+  void ReportCursor(int row);
+
   bool InDoubleWidthRow() const { return state_.DoubleWidthRows[state_.CursorRow]; }
   std::span<Cell> CursorRowCells() { return host_.EditRow(state_.CursorRow).first(columns_); }
 
  private:
+  // Scrolls whole rows, which keep their width.
+  void ScrollRows(int top, int bottom, int64_t lines, Attribute attribute);
+
   bool IsVt() const;
   bool PerformControl(char c);
   void LineFeed();
@@ -93,16 +106,16 @@ class Emulator {
   void WatchForEmsi(char c);
 
   EmulationHost& host_;
+  EmulationSettings& settings_;
   const TerminalConfig& config_;
   int columns_;
   int rows_;
-  EmulationSettings settings_;
   EmulationState state_;
   ScrollbackStore scrollback_;
 
   size_t zmodem_matched_ = 0;
   bool zmodem_autostart_ = false;
-  std::optional<std::string> emsi_sequence_;  // what has followed an asterisk, until it is as long as a sequence
+  EmsiWatch emsi_watch_;
 };
 
 }  // namespace qx

@@ -7,6 +7,9 @@
 
 namespace qx {
 
+// What an erase command covers, by its parameter. Other values erase nothing.
+enum class EraseExtent : uint32_t { kToEnd = 0, kFromStart = 1, kAll = 2 };
+
 // The escape sequence that is being received.
 class EscapeSequence {
  public:
@@ -22,8 +25,8 @@ class EscapeSequence {
   void Introduce(Introducer introducer) { introducer_ = introducer; }
   Introducer IntroducedBy() const { return introducer_; }
 
-  // Takes a digit or a separator, for at most `limit` parameters, and passes over blanks and the private-mode
-  // characters. False for a character that has no place in a sequence.
+  // Takes a digit or a separator, for at most `limit` parameters, and passes over blanks and some letters and
+  // signs. False for a character that has no place in a sequence.
   bool Collect(char c, size_t limit);
 
   // There is always a first one; one without digits is 0. Too large a number wraps around.
@@ -34,6 +37,9 @@ class EscapeSequence {
 
   // The first parameter as a number of steps: at least 1.
   int64_t Count() const { return Parameter(1) == 0 ? 1 : Parameter(1); }
+
+  // The parameter counts only when it is the only one.
+  EraseExtent Extent() const { return count_ == 1 ? static_cast<EraseExtent>(parameters_[0]) : EraseExtent::kToEnd; }
 
  private:
   bool open_ = false;

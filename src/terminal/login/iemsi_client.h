@@ -5,12 +5,6 @@
 
 namespace qx {
 
-struct IemsiState {
-  // A login has succeeded in this call; further invitations are ignored. Cleared whenever carrier changes.
-  bool IemsiSessionActive = false;
-};
-inline IemsiState g_iemsi;
-
 // Answers a valid sequence of twelve characters. It may run the login with the current profile, which fills in
 // `g_call.Remote` and `g_session.RemoteMailerText`, or conversation mode, and returns when that is over.
 void HandleEmsiSequence(std::string_view sequence);

@@ -36,7 +36,6 @@ struct TerminalState : EmulationSettings {
 
   bool TerminalOnly = false;  // started as a terminal, not from the mailer's console
   bool Online = false;        // carrier has been seen since the last drop
-  bool LocalEcho = false;
   bool IemsiSessionActive = false;
   bool QuitTerminal = false;
 
