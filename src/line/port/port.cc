@@ -134,6 +134,13 @@ void ComSetLine(const LineChange& change) {
 
 void ComSetLine8N1(int rate) { ComSetLine({.Rate = rate, .DataBits = 8, .StopBits = 1, .Parity = LineParity::kNone}); }
 
+void ComSetFormat(const LineSettings& format) {
+  const int rate = driver.LastSettings.Rate;
+  driver.LastSettings = format;
+  driver.LastSettings.Rate = rate;
+  if (ComIsOpen()) driver.Device->SetLine(driver.LastSettings);
+}
+
 ComStatusWord ComStatus() {
   if (!driver.Pump) return {};
   return (driver.Pump->TakeStatus() & kReportedBits) | ComStatusBit::kCarrierChanged;

@@ -70,6 +70,9 @@ void ComSetLine(const LineChange& change);
 // Eight data bits, no parity, one stop bit.
 void ComSetLine8N1(int rate);
 
+// Data bits, stop bits and parity of `format` only: the device keeps its rate, even where that is not the connection's.
+void ComSetFormat(const LineSettings& format);
+
 // Status. The modem lines are polled four times a second.
 
 // Carrier, data, overrun (reported once) and the two transmit bits, with `kCarrierChanged` always set; empty when

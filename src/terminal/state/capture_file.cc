@@ -65,6 +65,10 @@ void CloseCaptureFile() {
   if (CaptureOpen() && !KesFileClose(g_capture.File)) EndWithError();
 }
 
+void RescueCapture() {
+  if (CaptureOpen()) WriteBuffer();
+}
+
 void ToggleCaptureFile() {
   if (!CaptureOpen()) {
     StartCapture();

@@ -14,6 +14,9 @@ void FlushCaptureFile();
 
 void CloseCaptureFile();
 
+// For a program that ends in the middle of terminal mode: writes what is buffered, and shows nothing.
+void RescueCapture();
+
 // The operator's command: asks whether to close a running capture, or else for a file to start one.
 void ToggleCaptureFile();
 

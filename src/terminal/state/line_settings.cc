@@ -33,9 +33,6 @@ void ApplyDefaultLineSettings() {
   g_terminal.DefaultProtocol = ProtocolOfNumber(g_terminal_config.DefaultProtocol);
 }
 
-void ApplyLineFormat() {
-  const LineSettings& line = g_terminal.Line;
-  ComSetLine({.DataBits = line.DataBits, .StopBits = line.StopBits, .Parity = line.Parity});
-}
+void ApplyLineFormat() { ComSetFormat(g_terminal.Line); }
 
 }  // namespace qx
