@@ -23,6 +23,7 @@
 #include "startup/exit_plan.h"
 #include "startup/identity.h"
 #include "startup/semaphores.h"
+#include "terminal/state/capture_file.h"
 
 namespace qx {
 namespace {
@@ -81,6 +82,8 @@ void ReleaseTask() {
   CloseSecurityManager();
   if (!g_exit.ExitCleanupAllowed) return;
   DisposeSendList();
+  RescueCapture();
+  KesDeleteFile(TaskSemaphore(kInTerminalSemaphore));
   DeleteScanSemaphore();
   ForceDeleteInSessionSemaphore();
   // Last, because another copy may start as soon as it is gone.

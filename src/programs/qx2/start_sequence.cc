@@ -35,6 +35,7 @@
 #include "startup/config/options.h"
 #include "startup/identity.h"
 #include "startup/semaphores.h"
+#include "terminal/mode/terminal_mode.h"
 
 namespace qx {
 namespace {
@@ -159,6 +160,7 @@ void StartLine() {
   g_dialog_profile.EditShellKeyEnabled = true;
   ResetModemState();
   TouchAliveSemaphore();
+  RunTerminalMode(TerminalStart::kTerminalOnly);
   ExitWithReason(ExitReason::kUserBreak);
 }
 

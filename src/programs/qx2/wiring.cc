@@ -4,8 +4,8 @@
 #include "console/programs/os_shell.h"
 #include "foundation/dialogs/dialog_profile.h"
 #include "foundation/input/key_wait.h"
-#include "foundation/input/sounds.h"
 #include "foundation/process/exit.h"
+#include "foundation/process/program.h"
 #include "foundation/status/main_screen.h"
 #include "line/port/port.h"
 #include "line/watch/external_semaphores.h"
@@ -13,6 +13,8 @@
 #include "programs/qx2/exit_sequence.h"
 #include "session/handshake/fts1_identification.h"
 #include "session/loop/main_loop.h"
+#include "terminal/mode/terminal_mode.h"
+#include "terminal/state/child_programs.h"
 #include "transfer/support/transfer_state.h"
 
 namespace qx {
@@ -26,8 +28,8 @@ void WireHooks() {
   g_discard_outbound_hook.Wire([] { ControlOutboundState(OutboundAction::kDiscard); });
   g_identify_caller_hook.Wire(IdentifyRemoteFromPacket);
   g_console_key_hook.Wire(HandleConsoleKey);
-  g_os_shell_hotkey.Wire(RunDialogOsShell);
-  g_terminal_mode_hook.Wire(ErrorBeep);
+  g_os_shell_hotkey.Wire([] { g_program.TerminalModeActive ? TerminalOsShell() : RunDialogOsShell(); });
+  g_terminal_mode_hook.Wire([] { RunTerminalMode(TerminalStart::kFromConsole); });
   HookBase::AssertAllWired();
 }
 

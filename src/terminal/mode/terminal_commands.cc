@@ -33,7 +33,7 @@ void LeaveTerminal() {
                   .TimeoutTenths = kLeaveQuestionTenths})) {
       return;
     }
-    HangUpLine();
+    if (HangUpLine()) StopConnectionTimer();
   }
   g_terminal.QuitTerminal = true;
 }
@@ -42,14 +42,6 @@ void LeaveTerminal() {
 void Disconnect() {
   HangUpLine();
   ClearRemoteData();
-}
-
-void Dial() {
-  if (g_nodelist.NodelistOpen) {
-    //PB DialByAddress();
-  } else {
-    ShowBriefMessage("Nodelist not available");
-  }
 }
 
 void ResetTimer() {
@@ -63,12 +55,6 @@ void SendBreak() {
   ComSendBreak(BreakLength::kShort);
 }
 
-void ClearTerminalScreen() {
-  Emulator& emulator = TheEmulator();
-  emulator.ClearPage(emulator.State().Attr);
-  emulator.MoveTo(1, 1);
-}
-
 void RunCommand(TerminalAction command, TerminalTools& tools) {
   switch (command) {
     case kUpload:
@@ -78,7 +64,6 @@ void RunCommand(TerminalAction command, TerminalTools& tools) {
     case kAsciiUpload:
       if (const std::optional<AsciiSettings> settings = AsciiUploadDialog()) tools.Ascii.Start(*settings);
       return;
-    //PB1
     case kCommandHistory:
       return tools.History.ShowHistory();
     case kEditor:
@@ -91,8 +76,6 @@ void RunCommand(TerminalAction command, TerminalTools& tools) {
       return ToggleCaptureFile();
     case kConversationMode:
       return ChatMode();
-    case kDial:
-      return Dial();
     case kDisconnect:
       return Disconnect();
     case kResetTimer:
@@ -119,16 +102,13 @@ TerminalAction WorkMenus(MenuBar& bar) {
   const SavedKeyWait saved;
   SetKeyIdleHook([&bar] {
     RefreshAliveSemaphore();
-    // The Options menu shows the time on-line.
-    if (ElapsedRefreshDue()) bar.Redraw();
+    if (bar.CurrentMenu() == kOptionsMenu && ElapsedRefreshDue()) bar.Redraw();
     return false;
   });
   while (const std::optional<int> id = bar.Run()) {
     const auto action = static_cast<TerminalAction>(*id);
     if (!IsSetting(action)) return action;
-    const KeyIdleHook redraw = SetKeyIdleHook(NoIdleWork);
     ChangeSetting(action);
-    SetKeyIdleHook(redraw);
     if (!bar.IsOpen()) break;
   }
   return kNone;

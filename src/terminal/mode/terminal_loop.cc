@@ -9,7 +9,6 @@
 #include "line/port/send_text.h"
 #include "startup/config/options.h"
 #include "startup/semaphores.h"
-#include "terminal/emulation/received_bytes.h"
 #include "terminal/mode/key_rules.h"
 #include "terminal/mode/terminal_commands.h"
 #include "terminal/state/active_profile.h"
@@ -44,7 +43,7 @@ class TerminalLoop {
   void Run();
 
  private:
-  void ShowReceived();
+  void ShowWaitingBytes();
   void FollowCarrier();
   void BeginOrEndCall();
   void RestartInactivity();
@@ -64,11 +63,11 @@ void TerminalLoop::Run() {
   while (!g_terminal.QuitTerminal) {
     // What arrived before the carrier changed is shown first.
     if (ComCharReady()) {
-      ShowReceived();
+      ShowWaitingBytes();
     } else {
       FollowCarrier();
     }
-    MoveCursor(TheEmulator().State().CursorCol, TheEmulator().State().CursorRow);
+    PlaceTerminalCursor();
     RefreshAliveSemaphore();
 
     if (tools_.Ascii.Active()) {
@@ -84,11 +83,10 @@ void TerminalLoop::Run() {
 }
 
 // Byte by byte, because an escape sequence, a login or a download may go on to read the line itself.
-void TerminalLoop::ShowReceived() {
-  Emulator& emulator = TheEmulator();
+void TerminalLoop::ShowWaitingBytes() {
   for (int count = 0; count < kBytesPerPass && ComCharReady(); ++count) {
-    ShowReceivedByte(emulator, ComGetChar());
-    if (emulator.TakeZmodemAutostart()) tools_.Downloads.AutoDownload();
+    ShowReceived(static_cast<char>(ComGetChar()));
+    if (TakeZmodemAutostart()) tools_.Downloads.AutoDownload();
   }
 }
 
@@ -107,7 +105,7 @@ void TerminalLoop::BeginOrEndCall() {
   g_terminal.CrExpansion = false;
   g_port.ErrorCorrection = false;
   ClearRemoteData();
-  TheEmulator().ResetEmulation();
+  ResetEmulation();
   if (g_terminal.Online) {
     StartConnectionTimer();
     TerminalLog("  Carrier detected");
@@ -131,7 +129,7 @@ void TerminalLoop::StepAsciiUpload() {
   if (!ComOutputRoom()) return ComWaitForRoom();
   tools_.Ascii.Step([](char character) {
     SendTranslated(character);
-    if (g_terminal.LocalEcho) ShowReceivedByte(TheEmulator(), static_cast<uint8_t>(character));
+    if (g_terminal.LocalEcho) ShowEmulated(character);
   });
 }
 
@@ -155,7 +153,7 @@ void TerminalLoop::HandleKey(Key key) {
 
 void TerminalLoop::Echo(char character) {
   tools_.History.NoteTyped(character);
-  if (g_terminal.LocalEcho) TheEmulator().TtyOutput(character);
+  if (g_terminal.LocalEcho) TtyOutput(character);
 }
 
 }  // namespace

@@ -26,7 +26,6 @@
 #include "terminal/mode/terminal_loop.h"
 #include "terminal/state/active_profile.h"
 #include "terminal/state/capture_file.h"
-#include "terminal/state/connection.h"
 #include "terminal/state/line_settings.h"
 #include "terminal/state/modem_strings.h"
 #include "terminal/state/terminal_screen.h"
@@ -86,7 +85,11 @@ bool CheckUser() {
 void StartTerminalSession() {
   ApplyDefaultLineSettings();
   OpenTerminalScreen();
-  //PB2
+  g_terminal.AvatarZeroOff = TerminalHas(TerminalFlag::kDefaultAvatarZeroOff);
+  g_terminal.LocalEcho = TerminalHas(TerminalFlag::kDefaultLocalEcho);
+  g_terminal.Translation = DefaultTranslationMode();
+  BuildTranslationTables();
+  g_terminal.MacroSet = g_terminal_config.Macros;
 
   const std::unique_ptr<Window> notice = g_terminal.TerminalOnly && !KeyAvailable() ? OpenProgramNotice() : nullptr;
   ComPurgeOutput();
@@ -135,7 +138,6 @@ void StayInTerminal() {
   if (CheckUser()) {
     StartTerminalSession();
     TerminalMainLoop();
-    StopConnectionTimer();
     CloseTerminalScreen();
   }
 

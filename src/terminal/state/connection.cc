@@ -14,8 +14,6 @@
 namespace qx {
 namespace {
 
-bool g_timer_running = false;
-
 void DropLineWithNotice() {
   const std::unique_ptr<Window> notice = OpenPopupMessage("Disconnecting");
   SetCursorShape(CursorShape::kHidden);
@@ -31,15 +29,15 @@ void StartConnectionTimer() {
   StartElapsedClock();
 }
 
-void MarkTimerRunning() { g_timer_running = true; }
+void MarkTimerRunning() { g_terminal.TimerRunning = true; }
 
-bool IsTimerRunning() { return g_timer_running; }
+bool IsTimerRunning() { return g_terminal.TimerRunning; }
 
 void StopConnectionTimer() {
-  if (!std::exchange(g_timer_running, false)) return;
+  if (!std::exchange(g_terminal.TimerRunning, false)) return;
   const std::string text = "Elapsed time: " + ElapsedTimeText();
   const std::string new_line = g_terminal.CrExpansion ? "\r" : "\r\n";
-  TheEmulator().TtyOutput(new_line + '\n' + text + new_line);
+  TtyOutput(new_line + '\n' + text + new_line);
   TerminalLog("$ " + text);
 }
 

@@ -36,6 +36,7 @@ struct TerminalState : EmulationSettings {
 
   bool TerminalOnly = false;  // started as a terminal, not from the mailer's console
   bool Online = false;        // carrier has been seen since the last drop
+  bool TimerRunning = false;  // see connection.h
   bool IemsiSessionActive = false;
   bool QuitTerminal = false;
 

@@ -62,11 +62,11 @@ void ChangeSetting(TerminalAction setting) {
       return Toggle(g_terminal.LocalEcho);
     case kEmulation:
       Cycle(g_terminal.Emulation, TerminalEmulation::kTty, TerminalEmulation::kVt100);
-      return TheEmulator().ResetEmulation();
+      return ResetEmulation();
     case kHexDump:
       return Toggle(g_terminal.HexDump);
     case kTranslation:
-      Cycle(g_terminal.Translation, TranslationMode::kNone, TranslationMode::kLatin1);
+      g_terminal.Translation = NextTranslation(g_terminal.Translation);
       return BuildTranslationTables();
     case kAutoZmodem:
       return g_terminal_config.TerminalFlags.Toggle(TerminalFlag::kAutoZmodem);

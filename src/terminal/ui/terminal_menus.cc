@@ -62,9 +62,7 @@ std::string SpeedText() {
   return rate + ' ' + std::to_string(line.DataBits) + ParityName(line.Parity).front() + std::to_string(line.StopBits);
 }
 
-std::string ScrollbackText() {
-  return LongToGroupedStr(TheEmulator().Scrollback().SizeKb(), 0, g_country.ThousandsSeparator) + " Kb";
-}
+std::string ScrollbackText() { return LongToGroupedStr(ScrollbackSizeKb(), 0, g_country.ThousandsSeparator) + " Kb"; }
 
 Menu FileMenu() {
   return {.Title = "File",
@@ -132,7 +130,9 @@ Menu SessionMenu() {
 }
 
 Menu OptionsMenu() {
-  const auto raw_mode = [] { return PadRight(OnOffText(ReadLockKeyState().ScrollLockOn), kStateWidth) + "<ScrollLock>"; };
+  const auto raw_mode = [] {
+    return PadRight(OnOffText(ReadLockKeyState().ScrollLockOn), kStateWidth) + "<ScrollLock>";
+  };
   const auto keypad = [] { return PadRight(OnOffText(ReadLockKeyState().NumLockOn), kStateWidth) + "<NumLock>"; };
   const auto cursor_keys = [] {
     return PadRight(g_terminal.CursorKeyMode ? "Extended" : "Normal", kStateWidth) + "<Alt-F10>";

@@ -58,6 +58,9 @@ enum class TerminalAction : uint8_t {
 
 constexpr bool IsSetting(TerminalAction action) { return action >= TerminalAction::kBps; }
 
+// The index of the menu that shows the time on-line.
+inline constexpr int kOptionsMenu = 3;
+
 // The `Id` of an item is its TerminalAction.
 std::vector<Menu> TerminalMenus();
 MenuBarStyle TerminalMenuStyle();
