@@ -130,9 +130,8 @@ TEST_F(ConsoleSystemTest, AUserKeyRunsItsProgramsWithTheStationReleased) {
 
   const std::string port = std::filesystem::canonical(exchange_.Device("5551")).string() + "\n";
   for (const std::string run : {"1", "2"}) {
-    EXPECT_THAT(station_.Read("held." + run),
-                testing::AllOf(HasSubstr(terminal_.Device()), Not(HasSubstr(port)), Not(HasSubstr("QX.LOG")),
-                               Not(HasSubstr("NODELIST"))));
+    EXPECT_THAT(station_.Read("held." + run), testing::AllOf(HasSubstr(terminal_.Device()), Not(HasSubstr(port)),
+                                                             Not(HasSubstr("QX.LOG")), Not(HasSubstr("NODELIST"))));
     EXPECT_THAT(station_.Read("files." + run), Not(HasSubstr("QXALIVE")));
   }
   EXPECT_FALSE(station_.Exists("held.3"));

@@ -34,8 +34,9 @@ std::string KilobytesColumn(uint32_t bytes) {
 
 std::string SystemColumn(const MailHistoryRecord& record) {
   const bool has_address = record.Address.Net != 0;
-  return PadRight(has_address ? AddressToText(record.Address) : TrimBlanks(CutText(record.SystemName, kSystemWidth - 1)),
-                  kSystemWidth);
+  return PadRight(
+      has_address ? AddressToText(record.Address) : TrimBlanks(CutText(record.SystemName, kSystemWidth - 1)),
+      kSystemWidth);
 }
 
 std::pair<uint32_t, uint32_t> ByteCounts(const MailHistoryRecord& record, CallDirection direction) {

@@ -105,7 +105,11 @@ std::vector<Menu> ConsoleMenus() {
       {.Title = "Programs", .Column = 2, .OpenKey = Key::kAltP, .Items = ProgramItems()},
       {.Title = "Utilities", .Column = 14, .OpenKey = Key::kAltU, .Items = UtilityItems()},
       {.Title = "Mail", .Column = 27, .OpenKey = Key::kAltM, .Items = MailItems()},
-      {.Title = "Your profile", .Column = 35, .OpenKey = Key::kAltY, .Items = ProfileItems(), .ValueWidth = kSettingWidth},
+      {.Title = "Your profile",
+       .Column = 35,
+       .OpenKey = Key::kAltY,
+       .Items = ProfileItems(),
+       .ValueWidth = kSettingWidth},
   };
 }
 

@@ -56,7 +56,8 @@ void ArrangeAnswer(ModemResultCode code) {
 void TakeRing(ModemResultCode code) {
   if (code == ModemResultCode::kRing) {
     if (DeadlinePassed(g_ring.RingWindow)) ResetModemState();
-    if (!g_ring.RingWindow.IsOn()) g_ring.RingWindow = SetDeadline(kRingWindowTenths);
+    // Counted from the last ring, or at a ring every six seconds the count would never get beyond two.
+    g_ring.RingWindow = SetDeadline(kRingWindowTenths);
     AnnounceRing();
   }
   ++g_ring.RingCount;

@@ -21,7 +21,8 @@ constexpr char kCursorBack = 0x1D;
 
 }  // namespace
 
-Emulator::Emulator(EmulationHost& host, EmulationSettings& settings, const TerminalConfig& config, int columns, int rows)
+Emulator::Emulator(EmulationHost& host, EmulationSettings& settings, const TerminalConfig& config, int columns,
+                   int rows)
     : host_(host),
       settings_(settings),
       config_(config),

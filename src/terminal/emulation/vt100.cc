@@ -251,7 +251,8 @@ class Vt100 {
     const auto report = static_cast<Report>(escape_.Parameter(1));
     if (report == Report::kStatus) emulator_.Host().Reply("\033[0n");
     if (report == Report::kCursorPosition) {
-      emulator_.ReportCursor(state_.OriginMode ? std::max(state_.CursorRow - state_.TopMargin + 1, 1) : state_.CursorRow);
+      emulator_.ReportCursor(state_.OriginMode ? std::max(state_.CursorRow - state_.TopMargin + 1, 1)
+                                               : state_.CursorRow);
     }
   }
 

@@ -88,7 +88,8 @@ class Chat {
     colours.Text = colours.Frame;
     const Pane status(Rect::OfSize(1, ScreenRows() - kStatusRows + 1, ScreenColumns(), kStatusRows), colours);
     const auto side = [](std::string_view clear_key, std::string_view wrap_key) {
-      return Highlighted(clear_key) + "-Clear screen  " + Highlighted(wrap_key) + "-Word wrap " + glyph::kVertical + " ";
+      return Highlighted(clear_key) + "-Clear screen  " + Highlighted(wrap_key) + "-Word wrap " + glyph::kVertical +
+             " ";
     };
     status.Clear();
     status.WriteMarked(2, 1,

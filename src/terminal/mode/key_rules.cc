@@ -21,7 +21,8 @@ constexpr char kCursorBlockMark = '\xE0';
 constexpr Key kCursorBlockDel = MakeKey(KeyScanCode(Key::kDel), kCursorBlockMark);
 constexpr Key kKeypadEnter = MakeKey(0xE0, ascii::kCr);
 constexpr Key kKeypadCtrlEnter = MakeKey(0xE0, ascii::kLf);
-constexpr std::array kKeypadOperators = {MakeKey(0x37, '*'), MakeKey(0x4A, '-'), MakeKey(0x4E, '+'), MakeKey(0xE0, '/')};
+constexpr std::array kKeypadOperators = {MakeKey(0x37, '*'), MakeKey(0x4A, '-'), MakeKey(0x4E, '+'),
+                                         MakeKey(0xE0, '/')};
 
 // With the letters that end their sequences.
 constexpr std::array<std::pair<Key, char>, 6> kCursorKeys = {

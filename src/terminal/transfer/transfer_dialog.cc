@@ -40,18 +40,19 @@ std::string ProtocolButton(size_t number) {
 std::optional<TerminalProtocol> SelectTransferProtocol(TransferDirection direction) {
   const bool sending = direction == TransferDirection::kSending;
   if (!sending) g_terminal.DefaultProtocol = TerminalProtocol::kZmodem;
-  const std::string_view letters =
-      kProtocolLetters.substr(0, sending ? kProtocolLetters.size() : static_cast<size_t>(TerminalProtocol::kZmodemText));
+  const std::string_view letters = kProtocolLetters.substr(
+      0, sending ? kProtocolLetters.size() : static_cast<size_t>(TerminalProtocol::kZmodemText));
 
   ChoiceList buttons;
   for (size_t number = 0; number < letters.size(); ++number) buttons.push_back(ProtocolButton(number));
   buttons.push_back(Highlighted("C") + "ancel");
-  const size_t chosen = letters.find(ChoiceDialog({.Title = "Protocol (" + DirectionName(direction) + ")",
-                                                   .Message = {},
-                                                   .Buttons = buttons,
-                                                   .Hotkeys = std::string(letters) + kChoiceCancelled,
-                                                   .DefaultKey = letters[static_cast<size_t>(g_terminal.DefaultProtocol)],
-                                                   .TimeoutTenths = kProtocolChoiceTenths}));
+  const size_t chosen =
+      letters.find(ChoiceDialog({.Title = "Protocol (" + DirectionName(direction) + ")",
+                                 .Message = {},
+                                 .Buttons = buttons,
+                                 .Hotkeys = std::string(letters) + kChoiceCancelled,
+                                 .DefaultKey = letters[static_cast<size_t>(g_terminal.DefaultProtocol)],
+                                 .TimeoutTenths = kProtocolChoiceTenths}));
   if (chosen == std::string_view::npos) return std::nullopt;
   return g_terminal.DefaultProtocol = static_cast<TerminalProtocol>(chosen);
 }
@@ -81,7 +82,8 @@ std::optional<std::string> PickTransferFile(Flags<PickerOption> options, std::st
 }
 
 PathWindow::PathWindow(std::string_view title, std::string_view label, std::initializer_list<std::string> hints)
-    : window_({CentreColumn() - 37, CentreRow() - 3, CentreColumn() + 37, CentreRow() + static_cast<int>(hints.size())}),
+    : window_(
+          {CentreColumn() - 37, CentreRow() - 3, CentreColumn() + 37, CentreRow() + static_cast<int>(hints.size())}),
       field_column_(kTextColumn + static_cast<int>(label.size()) + 1) {
   window_.SetTitle(title);
   window_.SetFooter("Esc-Abort");
@@ -106,10 +108,10 @@ EditResult PathWindow::Edit(std::string_view text, int length, const CharSet& al
 
 TransferSetting::TransferSetting(TransferDirection direction, TerminalProtocol protocol) {
   SetCursorShape(CursorShape::kHidden);
-  OpenSessionWindow(TransferTitle(direction, protocol),
-                    SessionWindowMode::kNoSessionTotals | (direction == TransferDirection::kSending
-                                                               ? SessionWindowMode::kTransmit
-                                                               : SessionWindowMode::kReceive));
+  OpenSessionWindow(
+      TransferTitle(direction, protocol),
+      SessionWindowMode::kNoSessionTotals |
+          (direction == TransferDirection::kSending ? SessionWindowMode::kTransmit : SessionWindowMode::kReceive));
   StartElapsedClock(/*start=*/false);
   ComSetFormat(LineSettings{});
   g_transfer_totals = {};

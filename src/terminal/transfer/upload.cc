@@ -31,10 +31,10 @@ EditResult EditBatchField(const std::string& title, const std::string& text, boo
 }
 
 EditResult EditSingleField(const std::string& title, const std::string& text, bool fresh) {
-  PathWindow window(title, "Filename:",
-                    {"Enter filemask or a complete filename. You will only be allowed to choose",
-                     "one file because the selected protocol is not a batch protocol and thus",
-                     "cannot handle multiple files."});
+  PathWindow window(
+      title, "Filename:",
+      {"Enter filemask or a complete filename. You will only be allowed to choose",
+       "one file because the selected protocol is not a batch protocol and thus", "cannot handle multiple files."});
   return window.Edit(ReplaceChar(text, ' ', '_'), kSingleFieldLength, kFileNameChars, fresh);
 }
 

@@ -81,7 +81,8 @@ void KeypadHelp() {
 }
 
 std::unique_ptr<Window> OpenProgramNotice() {
-  auto window = std::make_unique<Window>(Rect{CentreColumn() - 38, CentreRow() - 4, CentreColumn() + 37, CentreRow() + 4});
+  auto window =
+      std::make_unique<Window>(Rect{CentreColumn() - 38, CentreRow() - 4, CentreColumn() + 37, CentreRow() + 4});
   window->Show();
   SetCursorShape(CursorShape::kHidden);
   window->WriteCentred(2, g_identity.Product + "; Terminal");
