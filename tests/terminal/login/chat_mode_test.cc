@@ -92,6 +92,7 @@ TEST_F(ChatModeTest, EndsAfterASilence) {
     clock_.AdvanceSeconds(100);
     line_.Send("x");
   });
+  operator_.Then([this] { clock_.AdvanceSeconds(119); });
   ChatMode();
   EXPECT_NEAR(clock_.ElapsedMs(), 220000, 100);
 
