@@ -1,0 +1,237 @@
+// The real terminal with an operator at the keyboard and the test, or lrzsz, at the far end.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "foundation/text/strings.h"
+#include "support/paths.h"
+#include "support/test_station.h"
+#include "support/test_terminal.h"
+#include "transfer/transfer_station.h"
+
+namespace qx::test {
+namespace {
+
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::string_view kAltF1 = "\x1B[1;3P";
+constexpr std::string_view kAltF2 = "\x1B[1;3Q";
+constexpr std::string_view kF10 = "\x1B[21~";
+
+std::string Alt(char letter) { return {'\x1B', letter}; }
+
+class TerminalSystemTest : public testing::Test {
+ protected:
+  void Configure(std::string_view ini = {}) const {
+    station_.Configure("[modem]\nhang_up_by_dtr_only = yes\n[terminal]\nlog = yes\ninit1 = ATM0|\ninit2 = ATM1|\n" +
+                       std::string(ini));
+  }
+
+  MailerLaunch Launch(std::vector<std::string> arguments) const {
+    return {.Device = exchange_.Device("5551"),
+            .Arguments = std::move(arguments),
+            .Environment = {"COMSPEC=" + station_.Path("child")},
+            .Terminal = terminal_.Device()};
+  }
+
+  void StartTerminal(std::string_view ini = {}) {
+    Configure(ini);
+    station_.Launch(Launch({"term"}));
+    ASSERT_TRUE(terminal_.WaitFor("Tolvarend/2 2.26; Terminal"));
+    AwaitPrompt();
+  }
+
+  // The modem's answers appear when the notice and the hint have gone.
+  void AwaitPrompt() {
+    ASSERT_TRUE(Await([&] { return Contains(exchange_.Trace(), "5551: ATM1"); }));
+    Do("", "OK");
+  }
+
+  void Connect() {
+    terminal_.Type("ATD5552\r");
+    ASSERT_TRUE(far_end_->Answer());
+    ASSERT_TRUE(terminal_.WaitFor("CONNECT"));
+    ASSERT_TRUE(station_.WaitForLog("Carrier detected"));
+  }
+
+  // A program takes the far end's place in the call.
+  void HandOverTo(const std::string& command) {
+    if (far_end_) far_end_->KeepCallAtClose();
+    far_end_.reset();
+    remote_.emplace(CommandOnDevice(command, far_files_.Path(), exchange_.Device("5552")));
+  }
+
+  void AwaitEndOfTransfer() {
+    ASSERT_TRUE(Await([&] { return !remote_->Running() && !Shows("Esc-Abort"); }));
+    EXPECT_EQ(remote_->Wait(), 0);
+  }
+
+  void InstallChild(std::string_view script) const {
+    std::filesystem::permissions(station_.Write("child", "#!/bin/sh\n" + std::string(script) + "\n"),
+                                 std::filesystem::perms::owner_all);
+  }
+
+  void Do(std::string_view keys, std::string_view expected) {
+    terminal_.Type(keys);
+    ASSERT_TRUE(terminal_.WaitFor(expected)) << expected << " is not on\n" << terminal_.Text();
+  }
+
+  bool Shows(std::string_view text) const { return Contains(terminal_.Text(), text); }
+
+  bool Await(const std::function<bool()>& condition) {
+    return station_.WaitFor([&] {
+      terminal_.Receive();
+      return condition();
+    });
+  }
+
+  int ExitStatus() {
+    Await([] { return false; });
+    return station_.Mailer().Wait();
+  }
+
+  TestExchange exchange_{{"5551", "5552"}};
+  std::optional<TestCaller> far_end_{exchange_.Device("5552")};
+  TempDir far_files_;
+  std::optional<ChildProcess> remote_;
+  TestTerminal terminal_;
+  TestStation station_;
+};
+
+TEST_F(TerminalSystemTest, TalksToAFarEndAndLeavesNothingBehind) {
+  StartTerminal("shift_f1 = hello|\n");
+  EXPECT_THAT(exchange_.Trace(), ContainsRegex("ATL1.*ATM0.*ATM1"));
+  EXPECT_TRUE(station_.Exists("QXINTERM.0"));
+  Connect();
+  Do(Alt('c'), "SESSION.CAP");
+  terminal_.Type("\rhi \x1B[1;2P\x1B[A");
+  EXPECT_TRUE(far_end_->Sees("hi hello\r\x1B[A"));
+  far_end_->Send("\x1B[2J\x1B[5;10H\x1B[31mWelcome");
+  Do("", "Welcome");
+  EXPECT_EQ(terminal_.At(10, 5).Glyph, "W");
+  EXPECT_THAT(terminal_.At(10, 5).Rendition, HasSubstr("31"));
+
+  Do(Alt('q'), "You are connected");
+  terminal_.Type("o");
+  EXPECT_EQ(ExitStatus(), 10);
+  EXPECT_THAT(station_.Read("SESSION.CAP"), ContainsRegex("^Welcome.*Elapsed time"));
+  EXPECT_THAT(station_.Log(), ContainsRegex("Terminating call.*Elapsed time.*User break, exiting"));
+  EXPECT_EQ(station_.CountInLog("Elapsed time"), 1);
+  EXPECT_THAT(exchange_.Trace(), HasSubstr("5551: AT\n"));
+  EXPECT_FALSE(station_.Exists("QXINTERM.0") || station_.Exists("QXALIVE.0"));
+}
+
+TEST_F(TerminalSystemTest, FromTheConsoleItReturnsToAMailerThatAnswers) {
+  Configure();
+  ASSERT_TRUE(station_.Start(exchange_, "5551", Launch({})));
+  Do("", "Waiting for a call");
+  terminal_.Type(Alt('t'));
+  AwaitPrompt();
+  EXPECT_FALSE(Shows("Waiting for a call"));
+  const size_t so_far = exchange_.Trace().size();
+  Do(Alt('q'), "Waiting for a call");
+  ASSERT_TRUE(Await([&] { return Contains(exchange_.Trace().substr(so_far), "5551: ATL1"); }));
+  EXPECT_FALSE(station_.Exists("QXINTERM.0"));
+
+  ASSERT_TRUE(far_end_->Dial("5551"));
+  EXPECT_TRUE(far_end_->Sees("**EMSI_REQ"));
+}
+
+TEST_F(TerminalSystemTest, TheUserCheckGuardsIt) {
+  station_.Write("station.ini", "[system]\naddress = 2:280/1\n[user]\nname = Ann\npassword = sesame\n");
+  ASSERT_EQ(RunProgram({BuiltProgram("qxsetup"), station_.Path("station.ini")}).Status, 0);
+  station_.Launch(Launch({"term"}));
+  Do("", "Users");
+  Do("\r", "Password:");
+  terminal_.Type("wrong\r" + Alt('q'));
+  EXPECT_EQ(ExitStatus(), 10);
+  EXPECT_THAT(exchange_.Trace(), Not(HasSubstr("ATZ")));
+
+  station_.Launch(Launch({"term"}));
+  Do("", "Users");
+  Do("\rsesame\r", "; Terminal");
+}
+
+TEST_F(TerminalSystemTest, ASenderStartsADownloadAndACancelKeepsTheCall) {
+  const std::string contents = RandomBytes(200'000);
+  far_files_.Write("FILE.BIN", contents);
+  StartTerminal("download_directory = " + station_.MakeDir("down") + "\n");
+  Connect();
+
+  far_end_->Send("rz\r**\x18" "B00000000000000\r\n");
+  Do("", "Receive Zmodem");
+  terminal_.Type("\x1B");
+  EXPECT_TRUE(far_end_->Sees("\x18\x18\x18\x18\x18"));
+  ASSERT_TRUE(Await([&] { return !Shows("Receive Zmodem"); }));
+  terminal_.Type("still here");
+  EXPECT_TRUE(far_end_->Sees("still here"));
+
+  HandOverTo("sz FILE.BIN");
+  AwaitEndOfTransfer();
+  EXPECT_TRUE(station_.Read("down/FILE.BIN") == contents);
+  EXPECT_THAT(station_.List("inbound"), testing::IsEmpty());
+  EXPECT_EQ(station_.CountInLog("Elapsed time"), 0);
+}
+
+TEST_F(TerminalSystemTest, TheDialogsSendABatchAndReceiveAFileByXmodem) {
+  const std::string contents = RandomBytes(128 * 50);
+  station_.Write("up/ONE.TXT", contents);
+  station_.Write("up/TWO.TXT", "two");
+  StartTerminal("upload_mask = " + station_.Path("up") + "\n");
+  Connect();
+
+  Do(kAltF1, "Protocol (Transmit)");
+  Do("z", "File(s):");
+  Do("\r", "TWO.TXT");
+  HandOverTo("rz");
+  terminal_.Type("\x1B[15~" + std::string(kF10));
+  AwaitEndOfTransfer();
+  EXPECT_TRUE(far_files_.Read("one.txt") == contents);
+  EXPECT_EQ(far_files_.Read("two.txt"), "two");
+
+  Do(kAltF2, "Protocol (Receive)");
+  Do("x", "Filename:");
+  HandOverTo("sx one.txt");
+  terminal_.Type("back.txt\r");
+  AwaitEndOfTransfer();
+  EXPECT_TRUE(station_.Read("BACK.TXT") == contents);
+}
+
+TEST_F(TerminalSystemTest, ChildProgramsGetTheStationAndGiveItBack) {
+  // The first byte of the file of modem lines holds DTR in its lowest bit.
+  InstallChild("dtr=$(($(od -An -N1 -tu1 \"$QX_COM1.lines\") % 2))\n"
+               "echo \"$* dtr=$dtr $(ls | grep -c QXALIVE)\" >> runs");
+  StartTerminal("editor = " + station_.Path("child") + " -e\n");
+  const auto runs_are = [&](std::string_view runs) {
+    return Await([&] { return station_.Read("runs") == runs && station_.Exists("QXALIVE.0"); });
+  };
+  terminal_.Type(Alt('z'));
+  ASSERT_TRUE(runs_are(" dtr=0 0\n"));
+  Connect();
+  Do(Alt('i'), "Parameters:");
+  terminal_.Type("file.$TASK$\r");
+  ASSERT_TRUE(runs_are(" dtr=0 0\n-e file.0 dtr=1 0\n"));
+  Do("", "CONNECT");
+  terminal_.Type("on line");
+  EXPECT_TRUE(far_end_->Sees("on line"));
+
+  station_.Remove("child");
+  Do(Alt('z'), "Unable to invoke OS shell (RC=");
+}
+
+TEST_F(TerminalSystemTest, ACloseRequestSavesTheCapture) {
+  StartTerminal();
+  Do(Alt('c'), "SESSION.CAP");
+  Do("\rATM2\r", "ATM2");
+  station_.Mailer().Signal(SIGTERM);
+  EXPECT_EQ(ExitStatus(), 10);
+  EXPECT_THAT(station_.Read("SESSION.CAP"), HasSubstr("ATM2"));
+  EXPECT_FALSE(station_.Exists("QXINTERM.0"));
+}
+
+}  // namespace
+}  // namespace qx::test
