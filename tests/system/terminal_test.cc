@@ -9,7 +9,7 @@
 #include "support/paths.h"
 #include "support/test_station.h"
 #include "support/test_terminal.h"
-#include "transfer/transfer_station.h"
+#include "support/transfer_station.h"
 
 namespace qx::test {
 namespace {
@@ -27,8 +27,7 @@ std::string Alt(char letter) { return {'\x1B', letter}; }
 class TerminalSystemTest : public testing::Test {
  protected:
   void Configure(std::string_view ini = {}) const {
-    station_.Configure("[modem]\nhang_up_by_dtr_only = yes\n[terminal]\nlog = yes\ninit1 = ATM0|\ninit2 = ATM1|\n" +
-                       std::string(ini));
+    station_.Configure("[terminal]\nlog = yes\ninit1 = ATE1M0|\ninit2 = ATM1|\n" + std::string(ini));
   }
 
   MailerLaunch Launch(std::vector<std::string> arguments) const {
@@ -104,7 +103,7 @@ class TerminalSystemTest : public testing::Test {
 
 TEST_F(TerminalSystemTest, TalksToAFarEndAndLeavesNothingBehind) {
   StartTerminal("shift_f1 = hello|\n");
-  EXPECT_THAT(exchange_.Trace(), ContainsRegex("ATL1.*ATM0.*ATM1"));
+  EXPECT_THAT(exchange_.Trace(), ContainsRegex("ATL1.*ATE1M0.*ATM1"));
   EXPECT_TRUE(station_.Exists("QXINTERM.0"));
   Connect();
   Do(Alt('c'), "SESSION.CAP");
@@ -129,7 +128,7 @@ TEST_F(TerminalSystemTest, FromTheConsoleItReturnsToAMailerThatAnswers) {
   Configure();
   ASSERT_TRUE(station_.Start(exchange_, "5551", Launch({})));
   Do("", "Waiting for a call");
-  terminal_.Type(Alt('t'));
+  terminal_.Type(Alt('j'));
   AwaitPrompt();
   EXPECT_FALSE(Shows("Waiting for a call"));
   const size_t so_far = exchange_.Trace().size();
@@ -162,7 +161,9 @@ TEST_F(TerminalSystemTest, ASenderStartsADownloadAndACancelKeepsTheCall) {
   StartTerminal("download_directory = " + station_.MakeDir("down") + "\n");
   Connect();
 
-  far_end_->Send("rz\r**\x18" "B00000000000000\r\n");
+  far_end_->Send(
+      "rz\r**\x18"
+      "B00000000000000\r\n");
   Do("", "Receive Zmodem");
   terminal_.Type("\x1B");
   EXPECT_TRUE(far_end_->Sees("\x18\x18\x18\x18\x18"));
@@ -203,8 +204,9 @@ TEST_F(TerminalSystemTest, TheDialogsSendABatchAndReceiveAFileByXmodem) {
 
 TEST_F(TerminalSystemTest, ChildProgramsGetTheStationAndGiveItBack) {
   // The first byte of the file of modem lines holds DTR in its lowest bit.
-  InstallChild("dtr=$(($(od -An -N1 -tu1 \"$QX_COM1.lines\") % 2))\n"
-               "echo \"$* dtr=$dtr $(ls | grep -c QXALIVE)\" >> runs");
+  InstallChild(
+      "dtr=$(($(od -An -N1 -tu1 \"$QX_COM1.lines\") % 2))\n"
+      "echo \"$* dtr=$dtr $(ls | grep -c QXALIVE)\" >> runs");
   StartTerminal("editor = " + station_.Path("child") + " -e\n");
   const auto runs_are = [&](std::string_view runs) {
     return Await([&] { return station_.Read("runs") == runs && station_.Exists("QXALIVE.0"); });

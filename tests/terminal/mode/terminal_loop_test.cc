@@ -50,7 +50,7 @@ TEST_F(TerminalLoopTest, ACallIsTimedAndLeavesNothingBehind) {
     line_.Send("Bye");
     line_.SetCarrier(false);
   });
-  operator_.Sees("Bye\n\nElapsed time: 01:02:05\n");
+  operator_.Then([] {}).Sees("Bye\n\nElapsed time: 01:02:05\n");
   RunAndLeave();
   EXPECT_THAT(Log(), HasSubstr("Carrier detected"));
   EXPECT_THAT(Log(), HasSubstr("Elapsed time: 01:02:05"));

@@ -42,7 +42,8 @@ TEST_F(CaptureFileTest, EveryCharacterIsWrittenOnce) {
 
 TEST_F(CaptureFileTest, AFileThatCannotBeOpenedStartsNoCapture) {
   FileFaults faults;
-  operator_.Then([&] { faults.Fail(FileOperation::kOpen, "SESSION", KesErrorCode::kAccessDenied); });
+  // The prompt twice tries whether the name can be created.
+  faults.Fail(FileOperation::kCreate, "SESSION", KesErrorCode::kAccessDenied, /*spare=*/2);
   operator_.Press(Key::kEnter).Sees("Access denied").Press(Key::kEsc);
   ToggleCaptureFile();
   EXPECT_FALSE(CaptureOpen());
