@@ -44,6 +44,6 @@ struct ScriptOutcome {
 };
 
 // Runs a script in a window of its own. Errors have been shown and logged when it returns.
-ScriptOutcome RunDialScript(const ScriptCall& call);
+ScriptOutcome RunDialScript(ScriptCall call);
 
 }  // namespace qx
