@@ -107,12 +107,14 @@ ScriptOutcome RunInWindow(const ScriptCall& call, const std::string& name) {
 
 }  // namespace
 
+std::string ScriptFileName(std::string_view name) {
+  const bool bare = !name.empty() && FileExtensionOf(name).empty();
+  return UpperCaseStr(bare ? ForceExtension(name, kScriptExtension) : std::string(name));
+}
+
 ScriptOutcome RunDialScript(ScriptCall call) {
   ApplyPhoneSpec(call);
-  if (!call.FileName.empty() && FileExtensionOf(call.FileName).empty()) {
-    call.FileName = ForceExtension(call.FileName, kScriptExtension);
-  }
-  call.FileName = UpperCaseStr(call.FileName);
+  call.FileName = ScriptFileName(call.FileName);
   const std::string name = CutText(FileNamePart(call.FileName), kMaxScriptName);
   if (name.empty() || ComCarrier() || ComCharReady()) return {.Result = ScriptResult::kAborted, .FileName = name};
 

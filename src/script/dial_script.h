@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qx {
 
@@ -42,6 +43,9 @@ struct ScriptOutcome {
   // Of the script that ran, without its directory.
   std::string FileName = {};
 };
+
+// In capitals, and with ".SCR" when it has no extension.
+std::string ScriptFileName(std::string_view name);
 
 // Runs a script in a window of its own. Errors have been shown and logged when it returns.
 ScriptOutcome RunDialScript(ScriptCall call);

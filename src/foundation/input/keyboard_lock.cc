@@ -48,6 +48,12 @@ bool FeedKeyboardLock(Key key) {
   return false;
 }
 
+bool EscPressed() {
+  if (!KeyAvailable()) return false;
+  const Key key = GetKey();
+  return FeedKeyboardLock(key) && MouseAsKey(key) == Key::kEsc;
+}
+
 bool QuitKeyWaiting() { return PollKey() == Key::kAltQ && FeedKeyboardLock(Key::kAltQ); }
 
 void LoadLockPassword(std::string_view last_call_file) {

@@ -20,6 +20,9 @@ bool KeyboardLocked();
 // Every loop that polls keys asks this first. True: not locked, act on the key. False: the lock took it.
 bool FeedKeyboardLock(Key key);
 
+// Reads a waiting key. True for Esc or the right mouse button, unless the keyboard is locked.
+bool EscPressed();
+
 // True when Alt-Q waits and the keyboard is not locked. The key stays, so that the main loop acts on it.
 bool QuitKeyWaiting();
 

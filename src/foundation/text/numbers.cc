@@ -82,10 +82,10 @@ std::optional<int32_t> ParseInteger(std::string_view text) {
   return reading.Value;
 }
 
-uint16_t DigitsToWord(std::string_view text) {
+int32_t DigitsToInteger(std::string_view text) {
   for (std::string rest(text); !rest.empty();) {
     const Reading reading = ReadInteger(rest);
-    if (!reading.StoppedAt) return static_cast<uint16_t>(reading.Value);
+    if (!reading.StoppedAt) return static_cast<int32_t>(reading.Value);
     rest.erase(std::min(*reading.StoppedAt, rest.size() - 1), 1);
   }
   return 0;

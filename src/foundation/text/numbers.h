@@ -38,8 +38,9 @@ uint32_t OctalToLong(std::string_view text);
 // The whole text as a number. Leading blanks and a sign are allowed, and "$" introduces hexadecimal digits.
 std::optional<int32_t> ParseInteger(std::string_view text);
 
-// The low 16 bits of the number that is left when every character that disturbs it is dropped: "13th" gives 13.
-uint16_t DigitsToWord(std::string_view text);
+// The number that is left when every character that disturbs it is dropped: "13th" gives 13. And its low 16 bits.
+int32_t DigitsToInteger(std::string_view text);
+inline uint16_t DigitsToWord(std::string_view text) { return static_cast<uint16_t>(DigitsToInteger(text)); }
 
 // The run of at most `max_count` digits at the index `start`; none when no digit stands there.
 std::optional<uint16_t> TakeDigitsAt(std::string_view text, size_t start, size_t max_count);

@@ -16,6 +16,9 @@
 #include "line/modem/modem_commands.h"
 #include "line/nodelist/node_record.h"
 #include "line/port/port.h"
+#include "mail/history/last_call.h"
+#include "startup/config/mailer_setup.h"
+#include "startup/semaphores.h"
 #include "transfer/support/transfer_state.h"
 
 namespace qx {
@@ -45,6 +48,40 @@ void AddSessionToDailyStats() {
   today.BytesReceived += static_cast<uint32_t>(g_transfer_totals.SessionBytesReceived);
   today.BytesSent += static_cast<uint32_t>(g_transfer_totals.SessionBytesSent);
   today.FilesSent += static_cast<uint16_t>(g_transfer_totals.SessionFilesSent);
+}
+
+void CountSessionInStatistics(bool completed) {
+  ++(completed ? g_statistics.Today.CompletedSessions : g_statistics.Today.FailedSessions);
+  AddSessionToDailyStats();
+  SaveCallStatistics();
+}
+
+void WriteSessionHistory(CallDirection direction, int32_t seconds, uint16_t cost, bool done_for_event) {
+  const SystemIdentity& remote = g_call.Remote;
+  const NetAddress address = g_call.FirstAddress();
+  if (address.Net == 0) return;
+  WriteLastCallRecord(direction, remote.SystemName, remote.Location, address);
+  AppendMailHistory(direction, {.Address = address,
+                                .SystemName = remote.SystemName,
+                                .Location = remote.Location,
+                                .DoneForEvent = done_for_event,
+                                .Seconds = static_cast<uint16_t>(seconds),
+                                .BytesReceived = static_cast<uint32_t>(g_transfer_totals.SessionBytesReceived),
+                                .BytesSent = static_cast<uint32_t>(g_transfer_totals.SessionBytesSent),
+                                .Cost = cost});
+}
+
+bool FilesArrived() { return g_transfer_totals.FilesReceived > 0; }
+
+bool NewMailArrived() {
+  return g_transfer.MailBundleReceived || (FilesArrived() && g_mailer.Has(MailerOption::kAnyFileCountsAsMail));
+}
+
+void AnnounceReceivedFiles() {
+  if (!FilesArrived()) return;
+  if (NewMailArrived() || (g_transfer.MailPacketReceived && g_mailer.Has(MailerOption::kAnyPacketCountsAsMail))) {
+    CreateMailReceivedSemaphore();
+  }
 }
 
 void FinishSessionLine() {

@@ -48,7 +48,7 @@ void SendString(DialScript& script, const ScriptText& text, Interpret interpret)
 void Dial(DialScript& script) {
   script.Variables.DialNum = script.StringArgument().Cut(kMaxTextLength);
   ScriptText command(g_system.DialPrefix + ExpandMacros(g_mailer.Modem.DialTexts.front()));
-  command.Add(script.Variables.DialNum.WithMacros()).Add(ScriptText(ExpandMacros(g_mailer.Modem.DialSuffix)));
+  command.Append(script.Variables.DialNum.WithMacros()).Append(ScriptText(ExpandMacros(g_mailer.Modem.DialSuffix)));
   SendText(command, Interpret::kYes);
   TraceSending(script, command.Plain());
   if (!script.Trace) script.Progress("Sending Dialstring");

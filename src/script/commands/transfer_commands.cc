@@ -19,8 +19,8 @@
 #include "mail/send/session_send.h"
 #include "script/commands/commands.h"
 #include "startup/config/directories.h"
-#include "transfer/support/transfer_state.h"
 #include "transfer/xmodem/xmodem.h"
+#include "mail/send/session_accounting.h"
 #include "transfer/zmodem/zmodem.h"
 
 namespace qx {
@@ -124,7 +124,7 @@ void Download(DialScript& script) {
   }
   script.LastTransferOk = ReceiveInto(AppendBackslash(words[1]), words.front().front());
   // However the script ends: the sender has let go of this mail, and the next call starts a new list.
-  if (g_transfer_totals.FilesReceived > 0) g_pending.ReceivedMailPending = true;
+  if (FilesArrived()) g_pending.ReceivedMailPending = true;
   DelayTenths(kAfterTransferTenths);
 }
 

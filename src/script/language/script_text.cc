@@ -37,7 +37,7 @@ ScriptText& ScriptText::Add(const Piece& piece) {
   return *this;
 }
 
-ScriptText& ScriptText::Add(const ScriptText& text) {
+ScriptText& ScriptText::Append(const ScriptText& text) {
   for (const Piece& piece : text.pieces_) Add(piece);
   return *this;
 }
@@ -92,7 +92,7 @@ ScriptText ExpandScriptVariables(std::string_view text, const ScriptVariables& v
                                  ? ScriptText()
                                  : ValueOf(text.substr(0, end).substr(kVariableStart.size()), variables, numbers);
     const bool replaced = !value.Pieces().empty();
-    expanded.Add(replaced ? value : ScriptText(text.substr(0, 1)));
+    expanded.Append(replaced ? value : ScriptText(text.substr(0, 1)));
     text.remove_prefix(replaced ? end + 1 : 1);
   }
   return expanded;

@@ -21,7 +21,7 @@ class ScriptText {
   explicit ScriptText(std::string_view written) { Add({std::string(written)}); }
 
   ScriptText& Add(const Piece& piece);
-  ScriptText& Add(const ScriptText& text);
+  ScriptText& Append(const ScriptText& text);
 
   [[nodiscard]] ScriptText WithMacros() const;
   [[nodiscard]] ScriptText Cut(size_t length) const;

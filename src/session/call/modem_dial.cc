@@ -32,12 +32,6 @@ bool EndsDial(ModemResultCode code) {
 
 }  // namespace
 
-bool EscPressed() {
-  if (!KeyAvailable()) return false;
-  const Key key = GetKey();
-  return FeedKeyboardLock(key) && MouseAsKey(key) == Key::kEsc;
-}
-
 bool DrainModemResponses() {
   if (!ComCharReady()) return true;
   if (EscPressed() || ComCarrier()) return false;

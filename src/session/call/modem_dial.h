@@ -15,9 +15,6 @@
 
 namespace qx {
 
-// Reads a waiting key. True for Esc or the right mouse button, unless the keyboard is locked.
-bool EscPressed();
-
 // Reads away, for up to three seconds, what the modem still has to say, into the dialling window if one is open. False
 // when the dial must not go ahead: a call has connected, or the operator pressed Esc.
 [[nodiscard]] bool DrainModemResponses();

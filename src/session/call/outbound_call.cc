@@ -26,6 +26,8 @@
 #include "startup/activity_monitor.h"
 #include "startup/identity.h"
 #include "startup/semaphores.h"
+#include "foundation/input/keyboard_lock.h"
+#include "session/call/script_dial.h"
 #include "toolkit/screen_area.h"
 
 namespace qx {
@@ -69,16 +71,23 @@ class OutboundCall {
     if (!SelectNextCall() || RescanComing()) return false;
     RefreshAliveSemaphore();
     const std::optional<ListedNode> listed = LookupNode(g_call.FirstAddress(), PhoneLookup::kTranslated);
-    if (!listed) return Hold();
-    node_ = *listed;
+    if (listed) {
+      node_ = *listed;
+    } else if (BundleHasScript()) {
+      node_.Address = g_call.FirstAddress();
+      node_.SystemName = "-?-";
+    } else {
+      return Hold();
+    }
+    script_ = ScriptOfBundle();
     traits_ = {.Speed = NodelistSpeedToBps(node_.SpeedCode),
                .FlagBits = node_.FlagBits,
                .AddressText = AddressToText(g_call.FirstAddress()),
-               .FlagsText = g_nodelist.NodeFlagText};
+               .FlagsText = listed ? g_nodelist.NodeFlagText : ""};
     number_ = PrepareDialPhone(node_.Phone);
     report_.CallDialled = true;
     DescribeRemote();
-    Report("+ Calling " + node_.SystemName + ", " + traits_.AddressText + ", " + ShownPhone());
+    Report("+ Calling " + node_.SystemName + ", " + traits_.AddressText + (script_ ? " (" + *script_ + ")" : ", " + ShownPhone()));
     return true;
   }
 
@@ -115,6 +124,7 @@ class OutboundCall {
     if (IsNodeDialable(g_call.FirstAddress()) == Dialability::kUndialable) {
       return Skip("? Undialable node: " + traits_.AddressText);
     }
+    if (script_) return true;
     rules_ = ReadModemRules(traits_);
     if (!rules_.Problem.empty()) LogWrite(rules_.Problem);
     if (rules_.NoDial) return Skip("+ System configured as NoDial, aborted");
@@ -143,7 +153,9 @@ class OutboundCall {
     DialEnd end = DialEnd::kAborted;
     if (!ComCarrier()) {
       g_loop_timers.ModemInitDeadline = SetDeadline(0);
-      end = DrainModemResponses() ? Dial() : DialEnd::kNotDialled;
+      const bool line_idle = DrainModemResponses();
+      if (line_idle && script_) return DialByScript(*script_);
+      end = line_idle ? Dial() : DialEnd::kNotDialled;
     }
     DeleteInSessionSemaphore();
     Settle(end);
@@ -165,6 +177,11 @@ class OutboundCall {
     return end;
   }
 
+  void DialByScript(const std::string& name) {
+    report_.Placed = PlaceScriptCall(name, node_, number_.Phone);
+    report_.ResetNeeded = !report_.Placed;
+  }
+
   void Settle(DialEnd end) {
     if (end == DialEnd::kNotDialled) return;
     g_call.WeCalled = report_.Placed = end == DialEnd::kConnected || end == DialEnd::kNoConnection;
@@ -177,6 +194,7 @@ class OutboundCall {
   NodeRecord node_;
   NodeTraits traits_;
   DialParts number_;
+  std::optional<std::string> script_;
   ModemRules rules_;
   bool cancelled_ = false;
 };

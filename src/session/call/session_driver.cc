@@ -31,6 +31,18 @@ bool InBbsRange(int32_t rate) {
   return rate >= g_mailer.Bbs.LowestSpeed && (g_mailer.Bbs.HighestSpeed == 0 || rate <= g_mailer.Bbs.HighestSpeed);
 }
 
+// What a dial script has received counts for the session that follows it, and is on the list already.
+void ResetTransferState() {
+  if (g_loop.ScriptConnect) {
+    g_transfer = {.MailPacketReceived = g_transfer.MailPacketReceived, .MailBundleReceived = g_transfer.MailBundleReceived};
+    g_transfer_totals = {.FilesReceived = g_transfer_totals.FilesReceived};
+    return;
+  }
+  g_transfer = {};
+  g_transfer_totals = {};
+  RestartReceivedList();
+}
+
 void StartSession() {
   g_call.OperatorAbort = false;
   g_call.CallAborted = false;
@@ -41,15 +53,12 @@ void StartSession() {
       .ZedZapOff = g_options.NoZap,
       .YooHooOff = g_options.NoYooHoo,
   };
-  g_transfer = {};
-  g_transfer_totals = {};
+  ResetTransferState();
   g_loop.CarrierSeen = true;
 
   CreateInSessionSemaphore();
   RollCallStatistics();
   DeleteTaskRequestFiles();
-  // What a dial script has received is on the list already.
-  if (!g_loop.ScriptConnect) RestartReceivedList();
   ResetExtMailMatch();
   OpenSecurityManager();
   if (SoundWindowOpen() && g_mailer.Has(g_call.WeCalled ? SoundOption::kOutboundChirp : SoundOption::kInboundChirp)) {

@@ -4,7 +4,6 @@
 #include "foundation/log/log.h"
 #include "foundation/process/scoped.h"
 #include "foundation/status/call_state.h"
-#include "foundation/status/call_statistics.h"
 #include "foundation/status/loop_state.h"
 #include "foundation/status/main_screen.h"
 #include "foundation/status/session_window.h"
@@ -15,7 +14,6 @@
 #include "line/modem/modem_state.h"
 #include "line/port/port.h"
 #include "line/watch/external_semaphores.h"
-#include "mail/history/last_call.h"
 #include "mail/history/mail_history.h"
 #include "mail/outbound/call_list.h"
 #include "mail/send/post_session_update.h"
@@ -25,7 +23,6 @@
 #include "session/call/time_sync.h"
 #include "session/handshake/session_policy.h"
 #include "startup/activity_monitor.h"
-#include "startup/config/mailer_setup.h"
 #include "startup/config/options.h"
 #include "startup/event_settings.h"
 #include "startup/exit.h"
@@ -44,8 +41,6 @@ struct SessionResult {
 };
 
 CallDirection Direction() { return g_call.WeCalled ? CallDirection::kOutbound : CallDirection::kInbound; }
-
-bool FilesArrived() { return g_transfer_totals.FilesReceived > 0; }
 
 ActivitySessionKind HandshakeKind() {
   if (IsEmsi(g_session.Type)) return ActivitySessionKind::kEmsi;
@@ -90,48 +85,20 @@ SessionResult RunSession(Exchange exchange) {
   return result;
 }
 
-void WriteHistory(const SessionResult& result, uint16_t cost) {
-  const SystemIdentity& remote = g_call.Remote;
-  const NetAddress address = g_call.FirstAddress();
-  if (address.Net == 0) return;
-  WriteLastCallRecord(Direction(), remote.SystemName, remote.Location, address);
-  AppendMailHistory(Direction(), {.Address = address,
-                                  .SystemName = remote.SystemName,
-                                  .Location = remote.Location,
-                                  .DoneForEvent = g_call.WeCalled && g_transfer.ReceiveCleanEnd,
-                                  .Seconds = static_cast<uint16_t>(result.Seconds),
-                                  .BytesReceived = static_cast<uint32_t>(g_transfer_totals.SessionBytesReceived),
-                                  .BytesSent = static_cast<uint32_t>(g_transfer_totals.SessionBytesSent),
-                                  .Cost = cost});
-}
-
 void RecordSession(const SessionResult& result) {
   ShowStatus(StatusMode::kActivity,
              result.Completed() ? "+ Mail transfer completed" : "? Unable to complete mail transfer");
   const uint16_t cost = LogSessionCost(Direction(), result.Seconds, result.Cps);
   CommitLog();
-  WriteHistory(result, cost);
+  WriteSessionHistory(Direction(), result.Seconds, cost, g_call.WeCalled && g_transfer.ReceiveCleanEnd);
   SynchronizeClock();
   RefreshSemaphoreFlags();
 }
 
 void CountSession(const SessionResult& result) {
-  ++(result.Completed() ? g_statistics.Today.CompletedSessions : g_statistics.Today.FailedSessions);
-  AddSessionToDailyStats();
-  SaveCallStatistics();
+  CountSessionInStatistics(result.Completed());
   ClearBundleSessionMarks();
   RefreshSemaphoreFlags();
-}
-
-bool NewMailArrived() {
-  return g_transfer.MailBundleReceived || (FilesArrived() && g_mailer.Has(MailerOption::kAnyFileCountsAsMail));
-}
-
-void AnnounceReceivedFiles() {
-  if (!FilesArrived()) return;
-  if (NewMailArrived() || (g_transfer.MailPacketReceived && g_mailer.Has(MailerOption::kAnyPacketCountsAsMail))) {
-    CreateMailReceivedSemaphore();
-  }
 }
 
 void SettleCallOutcome(bool mail_sent) {

@@ -27,6 +27,7 @@
 #include "startup/config/system_setup.h"
 #include "startup/event_settings.h"
 #include "startup/semaphores.h"
+#include "session/loop/connected_call.h"
 #include "toolkit/screen_area.h"
 
 namespace qx {
@@ -104,6 +105,7 @@ CallReport PlaceCall() {
     g_activity.Enter(ActivityState::kWaiting);
     ReportActivity(ActivityCode::kIdle);
   }
+  if (report.ResetNeeded) PostCallReset();
   ForceClockRefresh();
   ScheduleNextCall(report.CallNext || g_pending.AnyScanPending() ? CallDelay::kNone : CallDelay::kUnlessPrioritised);
   ResetModemState();

@@ -35,7 +35,7 @@ std::optional<ExistingFile> Compare(const FileInfo& existing, const AnnouncedFil
 // Tells the unpacker and the session of a file that is on disk, whole.
 void ListReceivedFile(const TransferContext& context, std::string_view path, const AnnouncedFile& announced) {
   if (g_program.TerminalModeActive) return;
-  if (!g_options.NoUnpack && !path.ends_with(kRequestFileExtension)) {
+  if (context.ForUnpacker && !g_options.NoUnpack && !path.ends_with(kRequestFileExtension)) {
     AppendReceivedList(FileNamePart(path), announced.Name, context.Secure);
   }
   ++g_transfer_totals.FilesReceived;
@@ -51,12 +51,12 @@ void CountTransferredFile(std::string_view path) {
 
 }  // namespace
 
-std::string ReceivePath(std::string_view directory, std::string short_name) {
-  if (!g_program.TerminalModeActive) {
+std::string ReceivePath(const TransferContext& context, std::string short_name) {
+  if (!g_program.TerminalModeActive && context.ForUnpacker) {
     short_name = ApplyRequestFileExtension(short_name);
     if (!g_options.NoUnpack) short_name = PktNameToTempExt(short_name);
   }
-  return AppendBackslash(directory) + short_name;
+  return AppendBackslash(context.InboundDirectory) + short_name;
 }
 
 std::optional<Placement> PlaceFile(const std::string& wanted_path, const AnnouncedFile& announced,

@@ -20,8 +20,8 @@ struct AnnouncedFile {
   UnixTime Time = 0;  // 0: not told
 };
 
-// `directory` and `short_name`; in mail sessions packets and request lists get this task's extensions.
-std::string ReceivePath(std::string_view directory, std::string short_name);
+// `short_name` in the inbound directory; in mail sessions packets and request lists get this task's extensions.
+std::string ReceivePath(const TransferContext& context, std::string short_name);
 
 // What is already there under the name chosen. Files count as the same when their dates are.
 enum class ExistingFile : uint8_t {

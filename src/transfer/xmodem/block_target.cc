@@ -94,7 +94,7 @@ bool BlockTarget::IdentifyCaller(const BlockData& first_block) {
 bool BlockTarget::PlaceAsPacket() {
   const std::string name = MakeHexFileName("") + ".PKT";
   announced_.Name = LowerCaseStr(name);
-  return Place(ReceivePath(context_.InboundDirectory, name), kFreshName);
+  return Place(ReceivePath(context_, name), kFreshName);
 }
 
 bool BlockTarget::PlaceUnderAnnouncedName(bool can_resync) {
@@ -106,7 +106,7 @@ bool BlockTarget::PlaceUnderAnnouncedName(bool can_resync) {
     LogNameInventFailed(announced_.Name);
     return false;
   }
-  return Place(ReceivePath(context_.InboundDirectory, short_name), rules);
+  return Place(ReceivePath(context_, short_name), rules);
 }
 
 bool BlockTarget::Place(const std::string& wanted_path, PlacementRules rules) {

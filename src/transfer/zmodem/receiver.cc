@@ -323,7 +323,7 @@ class BatchReceiver {
       return Decline(FileEnd::kSkipped);
     }
 
-    const std::string wanted_path = ReceivePath(context_.InboundDirectory, short_name);
+    const std::string wanted_path = ReceivePath(context_, short_name);
     const std::optional<Placement> place = PlaceFile(wanted_path, announced_, {});
     if (!place) return LogIncomplete(wanted_path, 0, Decline(FileEnd::kDiskFailed));
     if (place->Existing == ExistingFile::kIdentical) {
