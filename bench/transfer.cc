@@ -19,7 +19,7 @@ namespace qx::bench {
 namespace {
 
 constexpr int64_t kMiB = 1 << 20;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kPacedRate = 115200;
 constexpr int kBitsPerCharacter = 10;
 
@@ -36,9 +36,12 @@ class Benchmark {
 
   // Both in bytes a second.
   double Ours() {
+    // The sender first: it would wait seven seconds for a ZRINIT that came before its port was open.
+    files_.Remove("online1");
+    test::ChildProcess sender([this] { return RunOurEnd("1", [this](const auto& context) { return Send(context); }); });
+    Require(test::WaitUntil([this] { return files_.Exists("online1"); }), "the sender starts");
     test::ChildProcess receiver(
         [this] { return RunOurEnd("2", [](const auto& context) { return ZmodemReceive(context); }); });
-    test::ChildProcess sender([this] { return RunOurEnd("1", [this](const auto& context) { return Send(context); }); });
     return Watch(sender, receiver);
   }
   double Lrzsz() {
@@ -56,6 +59,7 @@ class Benchmark {
     TransferContext context = station.Context(PortConnection());
     context.InboundDirectory = files_.Path("in/");
     bool done = test::OpenPortOnline(exchange_.Device(number));
+    files_.Write("online" + number, "");
     files_.Write("peak" + number, std::to_string(Measure([&] { done = done && transfer(context); }).PeakMiB));
     ComClose();
     return done ? 0 : 1;

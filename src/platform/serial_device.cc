@@ -15,7 +15,8 @@
 namespace qx {
 namespace {
 
-constexpr size_t kPseudoTerminalPiece = 4096;
+// CTS costs three system calls there, so it is looked at only this often.
+constexpr size_t kPseudoTerminalPiece = 16384;
 
 // The classic codes where they exist: a child program that uses <termios.h> knows no others.
 constexpr std::array<std::pair<int, tcflag_t>, 9> kRateCodes = {{{300, B300},

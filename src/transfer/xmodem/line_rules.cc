@@ -52,14 +52,14 @@ void AbortXmodem(TransferLine& line, HangUp hang_up) {
   if (hang_up == HangUp::kYes) line.HangUp();
 }
 
-void ConcludeBrokenLine(TransferLine& line, HangUp on_operator_abort) {
+void ConcludeBrokenLine(TransferLine& line, std::string_view file, HangUp on_operator_abort) {
   if (line.HungUp()) return;
   if (line.Aborted()) {
     AbortXmodem(line, on_operator_abort);
   } else if (line.Stalled()) {
     AbortXmodem(line, HangUp::kYes);
   } else if (!line->Carrier()) {
-    LogCarrierLost(line.File());
+    LogCarrierLost(file);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "foundation/status/session_window.h"
 #include "transfer/support/transfer_line.h"
@@ -29,6 +30,6 @@ enum class HangUp : uint8_t { kNo, kYes };
 void AbortXmodem(TransferLine& line, HangUp hang_up);
 
 // Ends a call that has failed, as far as a broken line was the reason: the abort, or the word of the lost carrier.
-void ConcludeBrokenLine(TransferLine& line, HangUp on_operator_abort);
+void ConcludeBrokenLine(TransferLine& line, std::string_view file, HangUp on_operator_abort);
 
 }  // namespace qx

@@ -31,8 +31,8 @@ SenderStart AwaitSender(TransferLine& line, int wait_tenths) {
       LogSyncWithSender();
       repeat = SetDeadline(kRepeatTenths);
     }
-    const std::optional<uint8_t> byte = line.Peek(repeat);
-    if (!byte) continue;
+    if (!line.AwaitInput(repeat)) continue;
+    const uint8_t byte = line->Peek().front();
     if (byte == ascii::kSoh || byte == ascii::kSyn) return SenderStart::kBlock;
     line->Consume(1);
     if (byte == ascii::kEot || byte == ascii::kSub) return SenderStart::kEndOfBatch;
@@ -82,7 +82,7 @@ ReceiveOutcome XmodemFamilyReceive(const TransferContext& context, const XmodemR
   line->PurgeInput();
   line.DropUntilQuiet(kQuietTenths, SetDeadline(kDrainTenths));
   const ReceiveOutcome outcome = ReceiveNext(context, options, line);
-  if (outcome == ReceiveOutcome::kFailed) ConcludeBrokenLine(line, HangUp::kYes);
+  if (outcome == ReceiveOutcome::kFailed) ConcludeBrokenLine(line, line.File(), HangUp::kYes);
   return outcome;
 }
 

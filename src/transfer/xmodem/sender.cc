@@ -18,7 +18,7 @@ namespace {
 constexpr int kStartTenths = 200;
 constexpr int kEndOfBatchTenths = 100;
 
-bool IsRequest(std::optional<uint8_t> byte) { return byte == ascii::kNak || byte == kCrcRequest; }
+bool IsRequest(std::optional<uint8_t> byte) { return byte && (*byte == ascii::kNak || *byte == kCrcRequest); }
 
 TransferLine SenderLine(const TransferContext& context) {
   return TransferLine(*context.Line, g_program.TerminalModeActive ? TransferLine::KeyboardLock::kIgnored
@@ -80,10 +80,10 @@ SendOutcome XmodemFamilySend(const TransferContext& context, std::string_view pa
   if (TransferCancelledBySemaphore()) return SendOutcome::kFailed;
 
   TransferLine line = SenderLine(context);
-  line.NoteFile(FileNamePart(path));
+  line.NoteFile(path);
   const std::string name = send_as.empty() ? UpperCaseStr(FileNamePart(path)) : std::string(send_as);
   const SendOutcome outcome = SendFile(context, line, path, name, variant);
-  if (outcome == SendOutcome::kFailed) ConcludeBrokenLine(line, HangUpForKey(line));
+  if (outcome == SendOutcome::kFailed) ConcludeBrokenLine(line, FileNamePart(path), HangUpForKey(line));
   return outcome;
 }
 
