@@ -19,6 +19,7 @@ using testing::Not;
 constexpr std::string_view kF2 = "\x1BOQ";
 constexpr std::string_view kF10 = "\x1B[21~";
 constexpr std::string_view kAltF1 = "\x1B[1;3P";
+constexpr std::string_view kAltF4 = "\x1B[1;3S";
 constexpr std::string_view kAltF5 = "\x1B[15;3~";
 
 std::string Alt(char letter) { return {'\x1B', letter}; }
@@ -103,6 +104,28 @@ TEST_F(ConsoleSystemTest, TransmittedFilesAreDeliveredAndErasedAndAPollCallsAgai
   Do("2:280/2\r", "Space-Toggle");
   terminal_.Type("\r");
   EXPECT_TRUE(Await([&] { return station_.CountInLog("Calling Bravo Station") == 2; }));
+}
+
+TEST_F(ConsoleSystemTest, ADynamicPollDialsAfterAFailedSessionAndAfterACompletedOne) {
+  const auto poll = [&](int call) {
+    DoUntilModemInit("");
+    Do(kAltF4, "Esc-Abort");
+    terminal_.Type("2:280/2\r");
+    ASSERT_TRUE(Await([&] { return station_.CountInLog("Calling Bravo Station") == call; }));
+  };
+  station_.Post({"--crash", "2:280/2"});
+  Start("failed_session_limit = 1\n");
+  for (int call = 1; call <= 2; ++call) {
+    test::TestCaller mute(exchange_.Device("5552"));
+    ASSERT_TRUE(mute.Answer());
+    mute.HangUp();
+  }
+  test::TestStation remote({.Address = "2:280/2"});
+  ASSERT_TRUE(remote.Start(exchange_, "5552"));
+  ASSERT_TRUE(Await([&] { return station_.Exists("NODIAL.QX"); }));
+  poll(3);
+  ASSERT_TRUE(Await([&] { return remote.Exists("netmail/1.MSG"); }));
+  poll(4);
 }
 
 TEST_F(ConsoleSystemTest, ARingClosesTheMenuAndIsAnswered) {

@@ -1,5 +1,7 @@
 #include "console/dialogs/console_screen.h"
 
+#include "foundation/dialogs/dialog_profile.h"
+#include "foundation/input/keyboard.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/status/clock_display.h"
 #include "foundation/status/loop_state.h"
@@ -17,6 +19,15 @@ void BeginConsoleKeyWait() {
 bool UntilScanIdleHook() {
   UpdateClockDisplay();
   return g_pending.AnyScanPending();
+}
+
+void AwaitEsc() {
+  while (true) {
+    const Key key = MouseAsKey(WaitKey());
+    if (key == Key::kAltZ) OsShellHotkey();
+    if (key == Key::kAltQ) PushKeyWord(key);
+    if (key == Key::kAltQ || key == Key::kEsc) return;
+  }
 }
 
 ConsoleScreen::ConsoleScreen(std::optional<ActivityCode> activity) {

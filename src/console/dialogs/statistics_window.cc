@@ -3,14 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text/strings.h"
 #include "console/dialogs/console_screen.h"
 #include "console/dialogs/dialog_window.h"
-#include "foundation/dialogs/dialog_profile.h"
 #include "foundation/input/key_wait.h"
-#include "foundation/input/keyboard.h"
 #include "foundation/text/country.h"
 #include "foundation/text/numbers.h"
-#include "foundation/text/strings.h"
 #include "mail/history/last_call.h"
 #include "toolkit/picture_mask.h"
 
@@ -55,12 +53,7 @@ void ShowCallStatistics() {
   WriteDay(window, kPreviousColumn, g_statistics.PreviousDay);
 
   SetKeyIdleHook(UntilScanIdleHook);
-  while (true) {
-    const Key key = MouseAsKey(WaitKey());
-    if (key == Key::kAltZ) OsShellHotkey();
-    if (key == Key::kAltQ) PushKeyWord(key);
-    if (key == Key::kAltQ || key == Key::kEsc) return;
-  }
+  AwaitEsc();
 }
 
 }  // namespace qx

@@ -6,14 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "console/dialogs/console_list.h"
+#include "console/dialogs/notices.h"
 #include "console/dialogs/console_screen.h"
 #include "console/history/history_report.h"
-#include "foundation/dialogs/choice_dialog.h"
-#include "foundation/dialogs/dialog_profile.h"
 #include "foundation/dialogs/file_list_window.h"
 #include "foundation/dialogs/file_name_prompt.h"
 #include "foundation/dialogs/message_box.h"
-#include "foundation/dialogs/search_pick_list.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/files/kes_error.h"
 #include "foundation/files/paths.h"
@@ -31,7 +30,6 @@ constexpr int64_t kRecordSize = MailHistoryRecord::kSize;
 constexpr int64_t kMaxRecords = 60000;
 // So few are read without a word.
 constexpr int64_t kFewRecords = 10;
-constexpr int kQuestionTenths = 300;
 constexpr int kDeleteErrorTenths = 20;
 constexpr int kWriteErrorTenths = 300;
 
@@ -90,10 +88,10 @@ void Export(const HistoryReport& report, std::string_view default_name) {
   ShowMessageBox(prompt.Name(), KesErrorCode::kWriteError, MessageKind::kError, kWriteErrorTenths);
 }
 
-class HistoryList : public SearchPickList {
+class HistoryList : public ConsoleList {
  public:
   explicit HistoryList(const HistoryReport& report)
-      : SearchPickList({2, 4, 79, ScreenRows() - 5}, static_cast<int>(report.Records.size()),
+      : ConsoleList({2, 4, 79, ScreenRows() - 5}, static_cast<int>(report.Records.size()),
                        {.ScrollBar = true, .SearchHeader = HeaderPlace::kTopLeft}),
         report_(report),
         file_name_(MailHistoryFileName(report.Direction)) {
@@ -109,9 +107,13 @@ class HistoryList : public SearchPickList {
   }
 
   void Run() {
-    do {
-      BeginConsoleKeyWait();
-    } while (CarryOut(Process()));
+    while (const std::optional<Command> command = NextCommand()) {
+      if (command == Command::kF8) Export(report_, ForceExtension(file_name_, "TXT"));
+      if (command == Command::kSelect || command == Command::kTab) {
+        ShowNodeInformation(At(Choice()).Address, BossFallback::kYes);
+      }
+      if (command == Command::kDel && RemoveIfConfirmed()) return;
+    }
   }
 
  private:
@@ -126,48 +128,8 @@ class HistoryList : public SearchPickList {
     inside.WriteField(1, inside.Height(), inside.Width(), report_.Detail(At(Choice())));
   }
 
-  // False when the viewer is to close.
-  bool CarryOut(Command command) {
-    switch (command) {
-      case Command::kF8:
-        Export(report_, ForceExtension(file_name_, "TXT"));
-        break;
-      case Command::kDel:
-        return !RemoveIfConfirmed();
-      case Command::kSelect:
-      case Command::kTab:
-        ShowNodeInformation(At(Choice()).Address, BossFallback::kYes);
-        break;
-      case Command::kHome:
-        PageStart();
-        break;
-      case Command::kEnd:
-        PageEnd();
-        break;
-      case Command::kBackspace:
-        SearchBackspace();
-        break;
-      case Command::kOsShell:
-        OsShellHotkey();
-        break;
-      case Command::kAltQ:
-        PushKeyWord(Key::kAltQ);
-        return false;
-      default:
-        return command != Command::kQuit && command != Command::kError;
-    }
-    return true;
-  }
-
   bool RemoveIfConfirmed() const {
-    constexpr char kOk = 'O';
-    const char answer = ChoiceDialog({.Title = report_.Title(),
-                                      .Message = "Remove mail history?",
-                                      .Buttons = {Highlighted("O") + "K", Highlighted("C") + "ancel"},
-                                      .Hotkeys = {kOk, 'C', kChoiceCancelled},
-                                      .DefaultKey = 'C',
-                                      .TimeoutTenths = kQuestionTenths});
-    if (answer != kOk) return false;
+    if (!Confirm({report_.Title(), "Remove mail history?"}, DefaultAnswer::kCancel)) return false;
     if (!KesDeleteFile(file_name_)) ShowMessageBox(file_name_, LastKesError, MessageKind::kError, kDeleteErrorTenths);
     return true;
   }

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "console/dialogs/console_list.h"
+#include "console/dialogs/notices.h"
 #include "console/dialogs/console_screen.h"
-#include "foundation/dialogs/choice_dialog.h"
-#include "foundation/dialogs/dialog_profile.h"
 #include "foundation/dialogs/file_list_window.h"
 #include "foundation/dialogs/message_box.h"
-#include "foundation/dialogs/search_pick_list.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/files/kes_error.h"
 #include "foundation/input/key_wait.h"
@@ -59,10 +58,10 @@ bool Save(Entries entries) {
          ReportFailure();
 }
 
-class UndialableEditor : public SearchPickList {
+class UndialableEditor : public ConsoleList {
  public:
   explicit UndialableEditor(const Entries& entries)
-      : SearchPickList(Rect::OfSize(CentreColumn() - kWidth / 2, CentreRow() - 7, kWidth, kListRows),
+      : ConsoleList(Rect::OfSize(CentreColumn() - kWidth / 2, CentreRow() - 7, kWidth, kListRows),
                        static_cast<int>(entries.size()), {.ScrollBar = true}),
         stored_(entries),
         entries_(entries) {
@@ -80,14 +79,12 @@ class UndialableEditor : public SearchPickList {
 
   void Run() {
     while (true) {
-      BeginConsoleKeyWait();
-      const Command command = Process();
-      if (command != Command::kQuit && command != Command::kAltQ && command != Command::kError) {
-        CarryOut(command);
-      } else if (entries_ == stored_ || Save(entries_) || CallIsWaiting()) {
-        if (command == Command::kAltQ) PushKeyWord(Key::kAltQ);
-        return;
-      }
+      while (const std::optional<Command> command = NextCommand()) CarryOut(*command);
+      // Alt-Q counts only once the list is saved.
+      const bool quit = PollKey() == Key::kAltQ && GetKey() == Key::kAltQ;
+      if (entries_ != stored_ && !Save(entries_) && !CallIsWaiting()) continue;
+      if (quit) PushKeyWord(Key::kAltQ);
+      return;
     }
   }
 
@@ -117,14 +114,6 @@ class UndialableEditor : public SearchPickList {
         return ChangeWeight(-kMaxWeight);
       case Command::kIns:
         return Add();
-      case Command::kHome:
-        return PageStart();
-      case Command::kEnd:
-        return PageEnd();
-      case Command::kBackspace:
-        return SearchBackspace();
-      case Command::kOsShell:
-        return OsShellHotkey();
       default:
         break;
     }
@@ -149,12 +138,7 @@ class UndialableEditor : public SearchPickList {
       entries_.push_back(entry);
       SetCount(Count() + 1);
     } else {
-      ChoiceDialog({.Title = std::string(kAddTitle),
-                    .Message = "Maximum number of undialable systems exceded",
-                    .Buttons = {Highlighted("C") + "ancel"},
-                    .Hotkeys = {'C', kChoiceCancelled},
-                    .DefaultKey = 'C',
-                    .TimeoutTenths = kListFullTenths});
+      Inform({kAddTitle, "Maximum number of undialable systems exceded", {}, kListFullTenths});
     }
   }
 

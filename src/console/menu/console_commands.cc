@@ -1,5 +1,7 @@
 #include "console/menu/console_commands.h"
 
+#include "console/outbound/console_services.h"
+#include "console/queue/queue_screen.h"
 #include "console/dialogs/exit_dialog.h"
 #include "console/dialogs/force_poll_dialog.h"
 #include "console/dialogs/lock_keyboard_dialog.h"
@@ -117,6 +119,18 @@ void RestartEvent() {
   RestartModem();
 }
 
+// The bundles are about to be replaced while a rescan is pending.
+void OpenServices(ServicesStart start) {
+  CheckExternalSemaphores({.Force = true});
+  if (!g_pending.AnyScanPending()) RunConsoleServices(start);
+}
+
+void ManageStaticQueue() {
+  if (g_pending.AnyScanPending()) return;
+  RunStaticQueueManager();
+  CheckExternalSemaphores({.Force = true});
+}
+
 // Leaves the operator time to queue more before the mailer rescans and dials.
 void PutOffSemaphorePoll() {
   g_loop_timers.SemaphorePollDeadline = SetDeadline(g_system.SemaphorePollTenths());
@@ -154,12 +168,20 @@ void RunConsoleCommand(MenuTopic topic) {
     case kRequestFiles:
       RequestFilesDialog();
       return PutOffSemaphorePoll();
+    case kSendMail:
+      return OpenServices(ServicesStart::kSendMail);
+    case kDynamicPoll:
+      return OpenServices(ServicesStart::kForcePoll);
     case kStaticPoll:
       ForcePollDialog();
       return CheckExternalSemaphores({.Force = true});
     case kUserExit:
       return ConsoleExitDialog();
 
+    case kStaticQueue:
+      return ManageStaticQueue();
+    case kConsoleServices:
+      return OpenServices(ServicesStart::kList);
     case kInboundHistory:
       return ShowMailHistory(CallDirection::kInbound);
     case kOutboundHistory:

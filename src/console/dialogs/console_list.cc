@@ -1,0 +1,39 @@
+#include "console/dialogs/console_list.h"
+
+#include "console/dialogs/console_screen.h"
+#include "foundation/dialogs/dialog_profile.h"
+#include "foundation/input/keyboard.h"
+
+namespace qx {
+
+std::optional<Command> ConsoleList::NextCommand() {
+  while (true) {
+    BeginConsoleKeyWait();
+    switch (const Command command = Intercept(Process())) {
+      case Command::kNone:
+        break;
+      case Command::kHome:
+        PageStart();
+        break;
+      case Command::kEnd:
+        PageEnd();
+        break;
+      case Command::kBackspace:
+        SearchBackspace();
+        break;
+      case Command::kOsShell:
+        OsShellHotkey();
+        break;
+      case Command::kAltQ:
+        PushKeyWord(Key::kAltQ);
+        return std::nullopt;
+      case Command::kQuit:
+      case Command::kError:
+        return std::nullopt;
+      default:
+        return command;
+    }
+  }
+}
+
+}  // namespace qx
