@@ -43,14 +43,14 @@ TEST_F(QueueScreenTest, AStatusIsAddedToMarkedEntriesAndOnlyPlainFilesAreErased)
   Add(kFile | kTfs | kAfter, 2, "B");
   Add(kSpool, 2, "C");
   Add(kFile | kLock, 3, "D");
-  Add(kFReq | kDel, 2, "E");
+  Add(kFReq | kOperatorDeleted, 2, "E");
   operator_.Sees("File        After  2:280/2                 B").Press(Key::kF4).Press(Key::kEnter);
   operator_.Sees("Total entries: 4  Locked entries: 1  Selected entries: 3").Press(Key::kF8).Type("ce");
   operator_.Press(Key::kEnter).Press(Key::kF5, 2).Press(Key::kCtrlPgDn).Click(25, ScreenRows() - 1);
   operator_.Sees("Locked entries: 0  Selected entries: 0").Press(Key::kEsc);
   RunStaticQueueManager();
   EXPECT_THAT(Statuses(),
-              ElementsAre(kFile | kCrash | kKfs, kFile | kTfs | kAfter | kCrash, kSpool | kCrash, kFile, kFReq | kDel));
+              ElementsAre(kFile | kCrash | kKfs, kFile | kTfs | kAfter | kCrash, kSpool | kCrash, kFile, kFReq | kOperatorDeleted));
   EXPECT_TRUE(RescanRequested());
 }
 
