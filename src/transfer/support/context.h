@@ -15,7 +15,7 @@ struct TransferContext {
   SessionProtocol Protocol = SessionProtocol::kNone;
   bool Secure = false;           // the mark of the received-files list
   std::string InboundDirectory;  // where received files go
-  bool ForUnpacker = true;  // it looks there: packets get the temporary extension, and all files are listed
+  bool ForUnpacker = true;       // it looks there: packets get the temporary extension, and all files are listed
 };
 
 // The serial port, with the session's handshake, protocol, secure mark and current inbound directory.
