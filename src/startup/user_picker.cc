@@ -72,13 +72,7 @@ std::vector<size_t> UsersToList(ListedUsers which) {
 bool PickUser(const std::vector<size_t>& users) {
   UserPicker picker(users);
   while (true) {
-    switch (picker.Process()) {
-      case Command::kHome:
-        picker.PageStart();
-        break;
-      case Command::kEnd:
-        picker.PageEnd();
-        break;
+    switch (picker.ProcessWithPageKeys()) {
       case Command::kSelect:
         if (!ProvesToBe(picker.User())) break;
         g_current_user = picker.User();

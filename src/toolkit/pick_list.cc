@@ -237,6 +237,14 @@ std::optional<int> PickList::FindPrefix(const std::string& prefix, int start) co
 
 // --- Drawing ---
 
+Command PickList::ProcessWithPageKeys() {
+  while (true) {
+    const Command command = Process();
+    if (command != Command::kHome && command != Command::kEnd) return command;
+    command == Command::kHome ? PageStart() : PageEnd();
+  }
+}
+
 void PickList::Draw() {
   Show();
   SetCursorShape(CursorShape::kHidden);

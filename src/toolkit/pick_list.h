@@ -65,6 +65,9 @@ class PickList : public CommandWindow {
   void PageStart();
   void PageEnd();
 
+  // Like `Process`, with `kHome` and `kEnd` doing those two.
+  Command ProcessWithPageKeys();
+
   // Shows the window and draws the items as they are now. `Process` does so before every key.
   void Draw();
   // Draws the list without its bar until the next `Draw`: for one that has lost the focus.

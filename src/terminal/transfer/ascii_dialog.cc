@@ -60,13 +60,7 @@ class AsciiDialog : public PickList {
 
 bool AsciiDialog::Run() {
   while (true) {
-    switch (Process()) {
-      case Command::kHome:
-        PageStart();
-        break;
-      case Command::kEnd:
-        PageEnd();
-        break;
+    switch (ProcessWithPageKeys()) {
       case Command::kOsShell:
         OsShellHotkey();
         break;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/dialogs/choice_dialog.h"
+#include "foundation/files/paths.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/log/log.h"
 #include "foundation/status/call_state.h"
@@ -78,7 +79,7 @@ std::optional<std::string> PickTransferFile(Flags<PickerOption> options, std::st
                                             std::string_view start) {
   const SavedKeyWait saved;
   SetKeyTimeout(kFileDialogTenths);
-  return PickFileFromDirectory(options, title, start);
+  return PickFileFromDirectory(options, title, NormaliseFileMask(start));
 }
 
 PathWindow::PathWindow(std::string_view title, std::string_view label, std::initializer_list<std::string> hints)

@@ -29,7 +29,7 @@ std::string TransferTitle(TransferDirection direction, TerminalProtocol protocol
 // None for the two kinds of Zmodem.
 std::optional<XmodemVariant> XmodemVariantOf(TerminalProtocol protocol);
 
-// The file picker with its time-out.
+// The file picker with its time-out; `start` is a mask or a directory.
 std::optional<std::string> PickTransferFile(Flags<PickerOption> options, std::string_view title,
                                             std::string_view start);
 

@@ -46,13 +46,7 @@ bool HistoryList::Run() {
   EnableKeyTimeout(true);
   SetKeyTimeout(kTimeoutTenths);
   while (true) {
-    switch (Process()) {
-      case Command::kHome:
-        PageStart();
-        break;
-      case Command::kEnd:
-        PageEnd();
-        break;
+    switch (ProcessWithPageKeys()) {
       case Command::kOsShell:
         TerminalOsShell();
         break;
