@@ -304,8 +304,8 @@ TEST(Vt52, RunsItsCommands) {
 
 // Pure noise seldom forms a command, so most of this is made of their pieces.
 std::string Noise(std::minstd_rand& random) {
-  const std::vector<std::string> pieces = {"\033", "\033[", "\033[",       "\033#", "\026", "\031", ";", "1", "2",
-                                           "3",    "6",     "4294967295", "r",     "h",    "H",    "\n"};
+  const std::vector<std::string> pieces = {"\033", "\033[", "\033[", "\033#",      "\026", "\031", ";", "1",
+                                           "2",    "3",     "6",     "4294967295", "r",    "h",    "H", "\n"};
   std::string bytes;
   while (bytes.size() < 100) {
     const unsigned kind = random() % 4;
@@ -325,7 +325,8 @@ TEST(Emulations, NoiseNeverTakesTheCursorOrTheRegionOffTheScreen) {
         screen.Settings.Emulation = emulation;
         screen.Receive(Noise(random));
         ASSERT_TRUE(whole.Contains(state.CursorCol, state.CursorRow));
-        ASSERT_TRUE(state.TopMargin >= 1 && state.TopMargin <= state.BottomMargin && state.BottomMargin <= whole.Bottom);
+        ASSERT_TRUE(state.TopMargin >= 1 && state.TopMargin <= state.BottomMargin &&
+                    state.BottomMargin <= whole.Bottom);
       }
     }
   }

@@ -17,7 +17,6 @@
 namespace qx {
 namespace {
 
-
 std::string Sequence(const std::string& type) { return EmsiFrame("EMSI_" + type, EmsiEnding::kCarriageReturn); }
 
 std::string Packet(const std::string& type, const std::string& fields) {
