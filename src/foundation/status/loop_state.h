@@ -48,7 +48,7 @@ inline LoopTimers g_loop_timers;
 
 // An incoming call, from its first ring to the connect. `ResetModemState` returns it to these values.
 struct RingState {
-  // Twelve seconds from the first ring; a ring after that belongs to a new call.
+  // Twelve seconds from the last ring; a ring after that belongs to a new call.
   Deadline RingWindow;
   // When to answer, if the answer waits for a delay.
   Deadline AnswerDeadline;

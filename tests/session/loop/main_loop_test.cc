@@ -169,6 +169,13 @@ TEST_F(MainLoopTest, ALateRingBelongsToANewCall) {
   EXPECT_EQ(Run("[modem]\nanswer_after = 2\n"), kAllStepsTaken);
 }
 
+TEST_F(MainLoopTest, CountsTheRingsOfALongCall) {
+  Initialised();
+  for (int ring = 1; ring < 4; ++ring) Say("RING").HearNo("ATA", 6);
+  Say("RING").HearAfter(0, 1, "ATA\r");
+  EXPECT_EQ(Run("[modem]\nanswer_after = 4\n"), kAllStepsTaken);
+}
+
 TEST_F(MainLoopTest, AnAnswerWaitsForARenumberingToEnd) {
   Initialised().Then([&] { station_.Touch("QXRENUM.1"); }).Say("RING").HearNo("ATA", 5);
   Then([&] { station_.Remove("QXRENUM.1"); }).HearAfter(0, 3, "ATA\r");
