@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "toolkit/glyphs.h"
+#include "toolkit/marked_text.h"
 
 namespace qx {
 namespace {
@@ -114,13 +115,15 @@ void Window::DrawHeaderLines() const {
 void Window::DrawHeader(HeaderPlace place) const {
   const Rect frame = Outline();
   const int row = place < HeaderPlace::kBottomLeft ? frame.Top : frame.Bottom;
-  const Pane line({frame.Left + 1, row, frame.Right - 1, row}, Colours());
+  ColourSet colours = Colours();
+  colours.Text = colours.Frame;
+  const Pane line({frame.Left + 1, row, frame.Right - 1, row}, colours);
   const std::string& text = headers_[static_cast<size_t>(place)];
-  const int spare = std::max(0, line.Width() - static_cast<int>(text.size()));
+  const int spare = std::max(0, line.Width() - DisplayLength(text));
   int indent = spare / 2;
   if (place == HeaderPlace::kTopLeft || place == HeaderPlace::kBottomLeft) indent = 0;
   if (place == HeaderPlace::kTopRight || place == HeaderPlace::kBottomRight) indent = spare;
-  line.Write(indent + 1, 1, text, Colours().Frame);
+  line.WriteMarked(indent + 1, 1, text);
 }
 
 void Window::DrawSeparator(int row) const {

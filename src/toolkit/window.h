@@ -43,7 +43,7 @@ class Window : public Pane {
   // A line joined to the frame, across a row of `InsideFrame`.
   void AddSeparator(int row);
 
-  // Takes effect at once when the window is shown. An empty text removes the header.
+  // Takes effect at once when the window is shown. An empty text removes the header. Colour marks are obeyed.
   void SetHeader(HeaderPlace place, std::string_view text);
   // Centred in the top and the bottom line, with a blank on each side.
   void SetTitle(std::string_view text);

@@ -62,6 +62,14 @@ class ConsoleSystemTest : public testing::Test {
     ASSERT_TRUE(Await([&] { return Contains(exchange_.Trace().substr(so_far), "5551: " + std::string(init)); }));
   }
 
+  // Keys typed before that would go to the call.
+  void AwaitEndOfCall() {
+    ASSERT_TRUE(Await([&] {
+      const std::string trace = exchange_.Trace();
+      return trace.rfind("5551: ATL1") > trace.rfind("5551: CONNECT");
+    }));
+  }
+
   int ExitStatus() {
     Await([] { return false; });
     return station_.Mailer().Wait();
@@ -99,7 +107,7 @@ TEST_F(ConsoleSystemTest, TransmittedFilesAreDeliveredAndErasedAndAPollCallsAgai
   ASSERT_TRUE(Await([&] { return !station_.Exists("parcel.txt"); }));
   EXPECT_EQ(remote.Read("inbound/PARCEL.TXT"), "contents");
 
-  DoUntilModemInit("");
+  AwaitEndOfCall();
   Do(kAltF5, "Force poll");
   Do("2:280/2\r", "Space-Toggle");
   terminal_.Type("\r");
@@ -108,7 +116,7 @@ TEST_F(ConsoleSystemTest, TransmittedFilesAreDeliveredAndErasedAndAPollCallsAgai
 
 TEST_F(ConsoleSystemTest, ADynamicPollDialsAfterAFailedSessionAndAfterACompletedOne) {
   const auto poll = [&](int call) {
-    DoUntilModemInit("");
+    AwaitEndOfCall();
     Do(kAltF4, "Esc-Abort");
     terminal_.Type("2:280/2\r");
     ASSERT_TRUE(Await([&] { return station_.CountInLog("Calling Bravo Station") == call; }));

@@ -216,7 +216,7 @@ struct MailerSetup {
 
   uint8_t BusyRetries = 0;         // an event can override it
   uint8_t RetryDelaySeconds = 0;   // an event can override it
-  uint8_t FailedSessionLimit = 0;  // 0: no limit
+  uint8_t FailedSessionLimit = 0;  // one more, and the system is given up
   uint16_t UndialableMinimumCost = 0;
   uint8_t HistoryDays = 0;
   ServerPasswordCheck ServerPassword;
