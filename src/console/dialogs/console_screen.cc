@@ -1,8 +1,8 @@
 #include "console/dialogs/console_screen.h"
 
 #include "foundation/dialogs/dialog_profile.h"
-#include "foundation/input/keyboard.h"
 #include "foundation/input/key_wait.h"
+#include "foundation/input/keyboard.h"
 #include "foundation/status/clock_display.h"
 #include "foundation/status/loop_state.h"
 #include "startup/event_settings.h"

@@ -61,7 +61,8 @@ void MarkingList::OnItemChanged() {
 
 Command MarkingList::CommandAt(int column, int row) const {
   for (const KeyLabel& label : labels_) {
-    const Rect place = Rect::OfSize(label.Column, ScreenRows() - label.RowsAboveBottom, DisplayLength(TextOf(label)), 1);
+    const Rect place =
+        Rect::OfSize(label.Column, ScreenRows() - label.RowsAboveBottom, DisplayLength(TextOf(label)), 1);
     if (place.Contains(column, row)) return label.Bound;
   }
   ErrorBeep();

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/text/strings.h"
 #include "console/dialogs/console_screen.h"
 #include "console/dialogs/dialog_window.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/text/country.h"
 #include "foundation/text/numbers.h"
+#include "foundation/text/strings.h"
 #include "mail/history/last_call.h"
 #include "toolkit/picture_mask.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/dialogs/console_list.h"
-#include "console/dialogs/notices.h"
 #include "console/dialogs/console_screen.h"
+#include "console/dialogs/notices.h"
 #include "console/history/history_report.h"
 #include "foundation/dialogs/file_list_window.h"
 #include "foundation/dialogs/file_name_prompt.h"
@@ -92,7 +92,7 @@ class HistoryList : public ConsoleList {
  public:
   explicit HistoryList(const HistoryReport& report)
       : ConsoleList({2, 4, 79, ScreenRows() - 5}, static_cast<int>(report.Records.size()),
-                       {.ScrollBar = true, .SearchHeader = HeaderPlace::kTopLeft}),
+                    {.ScrollBar = true, .SearchHeader = HeaderPlace::kTopLeft}),
         report_(report),
         file_name_(MailHistoryFileName(report.Direction)) {
     SetFrame({Area().Left - 1, 1, Area().Right + 1, Area().Bottom + 3});

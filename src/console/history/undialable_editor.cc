@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/dialogs/console_list.h"
-#include "console/dialogs/notices.h"
 #include "console/dialogs/console_screen.h"
+#include "console/dialogs/notices.h"
 #include "foundation/dialogs/file_list_window.h"
 #include "foundation/dialogs/message_box.h"
 #include "foundation/files/file_ops.h"
@@ -62,7 +62,7 @@ class UndialableEditor : public ConsoleList {
  public:
   explicit UndialableEditor(const Entries& entries)
       : ConsoleList(Rect::OfSize(CentreColumn() - kWidth / 2, CentreRow() - 7, kWidth, kListRows),
-                       static_cast<int>(entries.size()), {.ScrollBar = true}),
+                    static_cast<int>(entries.size()), {.ScrollBar = true}),
         stored_(entries),
         entries_(entries) {
     Rect frame = Area().Grown(1);

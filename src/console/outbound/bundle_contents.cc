@@ -51,7 +51,8 @@ std::string DescribeMessage(uint32_t number, BundleRecordKind kind, BundleConten
   if (!header) return "(" + KesErrorText(LastKesError) + ")";
   if (!kind.IsAttach() && !kind.IsRequest()) {
     const OutboundMsgEntry* entry = g_netmail_index.FindMsgEntry(number);
-    return TrimBlanks(header->ToUserName.Text()) + (entry != nullptr ? " (" + AddressToText(entry->Destination) + ")" : "");
+    return TrimBlanks(header->ToUserName.Text()) +
+           (entry != nullptr ? " (" + AddressToText(entry->Destination) + ")" : "");
   }
   std::string subject = TrimBlanks(header->Subject.Text());
   const std::vector<std::string> words = SplitWords(subject);

@@ -83,7 +83,8 @@ void WriteEntry(const Pane& window, const FileQueueEntry& entry) {
   sheet.Add("Total:", status.Has(kSpool | kFile) ? FileSpecTotals(entry.FileName) : kNone);
   sheet.Add(status.Has(kFReq) ? "Pwd:" : "Alias:",
             status.Has(kSecondText) ? AbbreviatePath(entry.SecondText, kValueWidth) : kNone);
-  sheet.Add("Time:", status.Has(kAfter | kUntil) ? MomentText(entry.ModifierTime) + " (" + TimeWord(status) + ")" : kNone);
+  sheet.Add("Time:",
+            status.Has(kAfter | kUntil) ? MomentText(entry.ModifierTime) + " (" + TimeWord(status) + ")" : kNone);
   sheet.Add("Flags:", FlagWords(status));
 }
 

@@ -88,8 +88,9 @@ class StaticQueueList : public MarkingList {
     inside.WriteMarked(inside.Width() - DisplayLength(sorting), 1, sorting);
     const int row = InnerRow(kOwnLineAboveBottom);
     inside.ClearRow(row);
-    inside.WriteMarkedCentred(row, "Total entries: " + number(Count()) + "  Locked entries: " +
-                                       number(manager_.LockedCount()) + "  Selected entries: " + number(SelectedCount()));
+    inside.WriteMarkedCentred(row, "Total entries: " + number(Count()) +
+                                       "  Locked entries: " + number(manager_.LockedCount()) +
+                                       "  Selected entries: " + number(SelectedCount()));
   }
 
   void CarryOut(Command command) {

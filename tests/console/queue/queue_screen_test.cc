@@ -18,7 +18,8 @@ using testing::ElementsAre;
 class QueueScreenTest : public test::WaitingMailerTest {
  protected:
   static int32_t Add(Flags<FileQueueStatus> status, uint16_t node, const std::string& name) {
-    return test::MailFolder::Enqueue({.Status = status, .ModifierTime = 1, .FileName = name, .Address = {2, 280, node}});
+    return test::MailFolder::Enqueue(
+        {.Status = status, .ModifierTime = 1, .FileName = name, .Address = {2, 280, node}});
   }
 
   static std::vector<Flags<FileQueueStatus>> Statuses() {
@@ -49,8 +50,8 @@ TEST_F(QueueScreenTest, AStatusIsAddedToMarkedEntriesAndOnlyPlainFilesAreErased)
   operator_.Press(Key::kEnter).Press(Key::kF5, 2).Press(Key::kCtrlPgDn).Click(25, ScreenRows() - 1);
   operator_.Sees("Locked entries: 0  Selected entries: 0").Press(Key::kEsc);
   RunStaticQueueManager();
-  EXPECT_THAT(Statuses(),
-              ElementsAre(kFile | kCrash | kKfs, kFile | kTfs | kAfter | kCrash, kSpool | kCrash, kFile, kFReq | kOperatorDeleted));
+  EXPECT_THAT(Statuses(), ElementsAre(kFile | kCrash | kKfs, kFile | kTfs | kAfter | kCrash, kSpool | kCrash, kFile,
+                                      kFReq | kOperatorDeleted));
   EXPECT_TRUE(RescanRequested());
 }
 
