@@ -16,11 +16,11 @@
 #include "foundation/text/strings.h"
 #include "line/modem/modem_state.h"
 #include "mail/send/packer.h"
+#include "mail/send/session_accounting.h"
 #include "mail/send/session_send.h"
 #include "script/commands/commands.h"
 #include "startup/config/directories.h"
 #include "transfer/xmodem/xmodem.h"
-#include "mail/send/session_accounting.h"
 #include "transfer/zmodem/zmodem.h"
 
 namespace qx {

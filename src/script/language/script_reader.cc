@@ -74,8 +74,8 @@ bool ScriptReader::ReadLine() {
   ++line_number_;
   while (const std::optional<char> c = Peek()) {
     ++block_position_;
-    if (c == ascii::kCr && Peek() == ascii::kLf) ++block_position_;
-    if (c == ascii::kCr || c == ascii::kLf) break;
+    if (*c == ascii::kCr && Peek() == ascii::kLf) ++block_position_;
+    if (*c == ascii::kCr || *c == ascii::kLf) break;
     if (line_.size() < kMaxTextLength) line_ += kBlankAndControls.Has(*c) ? ' ' : *c;
   }
   // Half a command could do what the whole one would not.

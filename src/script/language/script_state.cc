@@ -52,8 +52,8 @@ void DialScript::ShowStatus() {
   }
   const int second = ElapsedSeconds();
   if (std::exchange(LastShownSecond, second) == second) return;
-  Window.ShowStatus("RETRIES=" + PadRight(std::to_string(Retries), kRetriesWidth) + (ComCarrier() ? "  CD  " : "      ") +
-                    ElapsedTimeText());
+  Window.ShowStatus("RETRIES=" + PadRight(std::to_string(Retries), kRetriesWidth) +
+                    (ComCarrier() ? "  CD  " : "      ") + ElapsedTimeText());
   RefreshAliveSemaphore();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/input/keyboard_lock.h"
 #include "foundation/log/log.h"
 #include "foundation/status/call_state.h"
 #include "foundation/status/loop_state.h"
@@ -23,11 +24,10 @@
 #include "session/call/ext_mail.h"
 #include "session/call/modem_dial.h"
 #include "session/call/node_busy.h"
+#include "session/call/script_dial.h"
 #include "startup/activity_monitor.h"
 #include "startup/identity.h"
 #include "startup/semaphores.h"
-#include "foundation/input/keyboard_lock.h"
-#include "session/call/script_dial.h"
 #include "toolkit/screen_area.h"
 
 namespace qx {
@@ -87,7 +87,8 @@ class OutboundCall {
     number_ = PrepareDialPhone(node_.Phone);
     report_.CallDialled = true;
     DescribeRemote();
-    Report("+ Calling " + node_.SystemName + ", " + traits_.AddressText + (script_ ? " (" + *script_ + ")" : ", " + ShownPhone()));
+    Report("+ Calling " + node_.SystemName + ", " + traits_.AddressText +
+           (script_ ? " (" + *script_ + ")" : ", " + ShownPhone()));
     return true;
   }
 

@@ -34,7 +34,8 @@ bool InBbsRange(int32_t rate) {
 // What a dial script has received counts for the session that follows it, and is on the list already.
 void ResetTransferState() {
   if (g_loop.ScriptConnect) {
-    g_transfer = {.MailPacketReceived = g_transfer.MailPacketReceived, .MailBundleReceived = g_transfer.MailBundleReceived};
+    g_transfer = {.MailPacketReceived = g_transfer.MailPacketReceived,
+                  .MailBundleReceived = g_transfer.MailBundleReceived};
     g_transfer_totals = {.FilesReceived = g_transfer_totals.FilesReceived};
     return;
   }

@@ -20,6 +20,7 @@
 #include "mail/outbound/preparation.h"
 #include "mail/store/netmail_index.h"
 #include "mail/unpack/unpacker.h"
+#include "session/loop/connected_call.h"
 #include "session/loop/disk_space.h"
 #include "session/loop/modem_init.h"
 #include "startup/activity_monitor.h"
@@ -27,7 +28,6 @@
 #include "startup/config/system_setup.h"
 #include "startup/event_settings.h"
 #include "startup/semaphores.h"
-#include "session/loop/connected_call.h"
 #include "toolkit/screen_area.h"
 
 namespace qx {

@@ -1,0 +1,130 @@
+// The real mailer calls through a script, and the test answers for the remote until a program takes over.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "foundation/files/kes_file.h"
+#include "foundation/text/strings.h"
+#include "support/mail_folder.h"
+#include "support/paths.h"
+#include "support/test_exchange.h"
+#include "support/test_station.h"
+#include "support/transfer_station.h"
+
+namespace qx::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class DialScriptTest : public testing::Test {
+ protected:
+  void CallWith(std::string_view script, const std::string& address = "2:280/2") {
+    station_.Write("LOGIN.SCR", script);
+    station_.Post({"--crash", "--flags", "DIR", "--kill-sent", "--text", "By script", address});
+    station_.Launch({.Device = exchange_.Device("5551")});
+  }
+
+  // Leaves the call to `command`, in the remote's directory.
+  void HandOver(const std::string& command) {
+    remote_->KeepCallAtClose();
+    remote_.reset();
+    program_.emplace(CommandOnDevice(command, files_.Path(), exchange_.Device("5552")));
+  }
+
+  const TestExchange exchange_{{"5551", "5552"}};
+  TestStation station_{
+      {.Ini = "[mailer]\nretry_delay_seconds = 0\n", .Route = "QUALIFY *\r\nSCRIPT login 2:280/2 2:999/9\r\n"}};
+  std::optional<TestCaller> remote_{exchange_.Device("5552")};
+  TempDir files_;
+  std::optional<ChildProcess> program_;
+};
+
+TEST_F(DialScriptTest, TheExampleRetriesLogsInAndHandsOverToASession) {
+  remote_->Send("ATH1\r");
+  ASSERT_TRUE(remote_->Sees("OK"));
+  CallWith(AsText(ReadWholeFile(SourcePath("examples/LOGIN.SCR")).value_or(Bytes())));
+  ASSERT_TRUE(station_.WaitFor([&] { return Contains(exchange_.Trace(), "5551: BUSY"); }));
+  remote_->Send("ATH0\r");
+  ASSERT_TRUE(remote_->Answer());
+  remote_->Send("login: ");
+  ASSERT_TRUE(remote_->Sees("mailer\r"));
+  remote_->Send("Password: ");
+  ASSERT_TRUE(remote_->Sees("very secret\r"));
+  remote_->Send("Welcome\r\n**EMSI_REQA77E\r");
+  EXPECT_TRUE(remote_->Sees("**EMSI_DAT"));
+  EXPECT_TRUE(station_.Exists("QXINSESS.0"));
+  EXPECT_EQ(station_.CountInLog("Calling Bravo Station, 2:280/2 (LOGIN.SCR)"), 1);
+  EXPECT_EQ(station_.CountInLog("Logged in at 2:280/2"), 1);
+}
+
+TEST_F(DialScriptTest, AScriptDeliversAndFetchesTheMailOfAnUnlistedSystem) {
+  files_.Write("send/00000001.PKT",
+               MakePacket({{.Origin = {2, 999, 9}, .Destination = {2, 280, 1}, .Text = "Reply\r"}}));
+  station_.Write("check.cmd", "exit 3\n");
+  CallWith(
+      "dial 5552\nwaitfor CONNECT\nexec check.cmd\niferrorlevel 3 go\nfail\n:go\n"
+      "uploadmail Z\nifbad fail\ndownload Z $[INFILES]\nifbad fail\nsessionok\n",
+      "2:999/9");
+  ASSERT_TRUE(remote_->Answer());
+  HandOver("sh -c 'rz && sz send/*'");
+  ASSERT_TRUE(station_.WaitForLog("To 2:999/9, "));
+  ASSERT_TRUE(station_.WaitFor([&] {
+    return std::ranges::any_of(station_.List("netmail"), [&](const std::string& name) {
+      return Contains(station_.Read("netmail/" + name), "Reply");
+    });
+  }));
+  EXPECT_EQ(station_.Stop(), 0);
+
+  ASSERT_THAT(files_.List(), ElementsAre(testing::EndsWith(".pkt"), "send"));
+  EXPECT_THAT(files_.Read(files_.List().front()), HasSubstr("By script"));
+  for (const std::string& name : station_.List("netmail")) {
+    EXPECT_FALSE(Contains(station_.Read("netmail/" + name), "By script"));
+  }
+  EXPECT_EQ(station_.CountInLog("Calling -?-, 2:999/9 (LOGIN.SCR)"), 1);
+  EXPECT_TRUE(station_.Exists("OUTBOUND.HIS"));
+  EXPECT_THAT(exchange_.Trace(), HasSubstr("NO CARRIER"));
+}
+
+TEST_F(DialScriptTest, FilesGoBothWaysOutsideTheMailDirectories) {
+  station_.Write("up/A.TXT", "first");
+  station_.Write("up/B.TXT", "second");
+  station_.MakeDir("up/C.TXT");
+  station_.MakeDir("down");
+  files_.Write("send/1.PKT", "not for the unpacker");
+  CallWith(
+      "dial 5552\nwaitfor CONNECT\nzmodem8k\nupload Z up/*.txt\nifbad fail\ndownload z down\nifbad fail\nlog + "
+      "Done\nfail");
+  ASSERT_TRUE(remote_->Answer());
+  HandOver("sh -c 'rz && sz send/*'");
+  ASSERT_TRUE(station_.WaitForLog("LOGIN.SCR: Script failed"));
+  EXPECT_EQ(station_.CountInLog("Done"), 1);
+  EXPECT_EQ(files_.Read("a.txt") + files_.Read("b.txt"), "firstsecond");
+  EXPECT_THAT(station_.List("down"), ElementsAre("1.PKT"));
+  EXPECT_FALSE(station_.Exists("QXRCVLST.TMP"));
+  EXPECT_TRUE(station_.WaitFor([&] { return Contains(exchange_.Trace(), "NO CARRIER"); }));
+}
+
+TEST_F(DialScriptTest, ASealinkUploadEndsItsBatchInItsOwnProtocol) {
+  station_.Write("A.TXT", "first");
+  CallWith("dial 5552\nwaitfor CONNECT\nupload S a.txt\nifbad fail\nsend done\nwait 60");
+  ASSERT_TRUE(remote_->Answer());
+  // A receiver that knows plain Xmodem only, and acknowledges the header block like any other.
+  ASSERT_TRUE(station_.WaitFor([&] {
+    remote_->Send("C");
+    return remote_->Sees(std::string_view("\x01\x00\xFF", 3), /*limit_seconds=*/3);
+  }));
+  remote_->Send("\x06");
+  ASSERT_TRUE(remote_->Sees("first"));
+  remote_->Send("\x06");
+  for (const char* answer : {"\x06"
+                             "C",
+                             "\x06"}) {
+    ASSERT_TRUE(remote_->Sees("\x04"));
+    remote_->Send(answer);
+  }
+  EXPECT_THAT(remote_->ReadThrough("done"), testing::MatchesRegex("\x04*done"));
+  EXPECT_TRUE(remote_->Carrier());
+}
+
+}  // namespace
+}  // namespace qx::test
