@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   // No test may set this machine's clock or depend on the settings of whoever runs it.
   for (const char* name : {"QX_SET_CLOCK", "QX", "QXOPT", "QX_LOCK_KEY", "TZUTC", "COMSPEC", "OS2_SHELL"})
     unsetenv(name);
+  // CTest leaves descriptors open, which the programs under test would hand on to their children.
+  closefrom(STDERR_FILENO + 1);
   std::signal(SIGPIPE, SIG_IGN);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new Separator);
