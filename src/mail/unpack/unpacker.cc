@@ -70,6 +70,13 @@ void ExitIfMailWasReceived(bool packet_counts, bool unpacked_any) {
   ExitWithReason(ConfiguredExit(MailExitErrorlevel()));
 }
 
+// A list that a dial script has begun is not secure, though the session that follows the script may be.
+const std::string& DirectoryOfListed(const ReceivedListReader& list, const std::string& name) {
+  const bool secure = list.IsSecure() || (!KesFileExists(g_directories.Inbound + name) &&
+                                          KesFileExists(g_directories.SecureInbound + name));
+  return secure ? g_directories.SecureInbound : g_directories.Inbound;
+}
+
 class UnpackRun {
  public:
   explicit UnpackRun(ConferenceMail conference_mail) : conference_mail_(conference_mail) {}
@@ -117,10 +124,9 @@ class UnpackRun {
     ReceivedListReader list;
     if (!list.Open()) return LastKesError == KesErrorCode::kFileNotFound || ShowFailure(ReceivedListPath());
     ReportUnpacking();
-    const std::string directory = list.IsSecure() ? g_directories.SecureInbound : g_directories.Inbound;
     while (const ReceivedFile* packet = list.FindNextPacket()) {
       list.Take(*packet);
-      if (!UnpackListedPacket(directory, packet->StoredName, list)) return false;
+      if (!UnpackListedPacket(DirectoryOfListed(list, packet->StoredName), packet->StoredName, list)) return false;
       if (!list.MarkTakenDone()) return ShowFailure(ReceivedListPath());
     }
     return true;

@@ -279,6 +279,17 @@ TEST_F(UnpackerTest, ReadsTheSecureInboundForASecureListAndSurvivesATornRecord) 
   EXPECT_TRUE(folder_.Exists(kList));
 }
 
+TEST_F(UnpackerTest, FindsWhatASecureSessionAddedToTheListOfADialScript) {
+  folder_.Write("IN/1.$00", MakePacket({ForUs()}));
+  folder_.Write("SECURE/2.$00", MakePacket({ForUs()}));
+  folder_.Write(kList,
+                "U\x05\x00"
+                "1.$00\x05\x00"
+                "2.$00"s);
+  Unpack();
+  EXPECT_TRUE(folder_.Exists("MSG/2.MSG"));
+}
+
 TEST_F(UnpackerTest, ExitsOnReceivedMailWhenTheEventAsks) {
   g_events.Record.EventFlags = EventFlag::kExitOnMail;
   g_mailer.MailErrorlevel = 50;
