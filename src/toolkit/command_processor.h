@@ -30,6 +30,33 @@ enum class Command : uint8_t {
   kPageDown = 19,
   kHelp = 31,
 
+  // What only the text editor knows.
+  kWordLeft,
+  kWordRight,
+  kTopOfPage,
+  kTopOfText,
+  kEndOfText,
+  kToggleInsert,
+  kNextTabStop,
+  kInsertLine,
+  kCentreLine,
+  kDeleteLeft,
+  kDeleteCharacter,
+  kDeleteWord,
+  kDeleteToLineEnd,
+  kDeleteLine,
+  kBlockBegin,
+  kBlockEnd,
+  kBlockWord,
+  kBlockToggle,
+  kBlockCopy,
+  kBlockMove,
+  kBlockDelete,
+  kBlockIndent,
+  kBlockUnindent,
+  kBlockWrite,
+  kSaveText,
+
   kFirstUser = 200,
 
   // Keys that every list of the programs hands to its caller.

@@ -7,7 +7,7 @@
 
 namespace qx {
 
-// A window that is worked with keys: the base of the lists.
+// A window that is worked with keys: the base of the lists and of the text editor.
 class CommandWindow : public Window {
  public:
   explicit CommandWindow(const Rect& interior, CommandProcessor& commands = g_pick_commands,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/code_page.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/pick_list.h"
 
@@ -77,6 +78,15 @@ class MenuBar::PullDown : public PickList {
 
   std::optional<std::string> ItemSearchText(int index) const override {
     return At(index).SearchText.empty() ? At(index).Text : At(index).SearchText;
+  }
+
+  std::optional<Command> Step(Command command) override {
+    if (command != Command::kCharacter || !menu_.ChooseByKeyText) return PickList::Step(command);
+    const std::string typed(1, UpCaseChar(KeyChar(Commands().LastKey().Word)));
+    const auto item = std::ranges::find(menu_.Items, typed, &MenuItem::KeyText);
+    if (item == menu_.Items.end() || !CanBeChosen(*item)) return std::nullopt;
+    SetChoice(static_cast<int>(item - menu_.Items.begin()));
+    return Command::kSelect;
   }
 
   // Not only when the item changes: an action may have written over the help row.

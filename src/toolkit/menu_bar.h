@@ -46,6 +46,8 @@ struct Menu {
   int ValueWidth = 0;
   // A disabled menu keeps its title but never opens.
   bool Disabled = false;
+  // Typing an item's key text, which is one character, chooses it at once.
+  bool ChooseByKeyText = false;
 };
 
 struct MenuBarStyle {
@@ -85,6 +87,8 @@ class MenuBar {
   // The index of the menu that is open or opens next.
   int CurrentMenu() const { return current_; }
 
+  // Draws the titles of a bar that stays on the screen while no menu is open.
+  void DrawClosed() const { DrawTitles(std::nullopt); }
   // Draws the open menu's values again: for an idle hook.
   void Redraw();
   // Takes the pull-down off the screen and leaves the bar, with no title highlighted, until the next `Run`.

@@ -6,6 +6,7 @@
 
 #include "foundation/files/kes_file.h"
 #include "foundation/process/scoped.h"
+#include "foundation/text/checksums.h"
 #include "line/nodelist/nodelist.h"
 #include "line/nodelist/nodelist_files.h"
 #include "nodelist_manager/compile/control_file.h"
@@ -90,7 +91,7 @@ void OpenTestNodelist(const std::string& directory, const NodelistTexts& texts) 
   OpenNodelist();
 }
 
-void WriteManagerSetup(const std::string& directory) {
+void WriteManagerSetup(const std::string& directory, std::string_view password) {
   SetupFile setup;
   setup.Directories.System = directory;
   setup.Mailer.LogFile = directory + "QXNC.LOG";
@@ -98,6 +99,7 @@ void WriteManagerSetup(const std::string& directory) {
   setup.System.CountryCode = 49;
   setup.System.ConfiguredUsers[0].Name = "Ann Archer";
   setup.System.ConfiguredUsers[0].Rights = UserFlag::kSupervisor;
+  if (!password.empty()) setup.System.ConfiguredUsers[0].PasswordCrc = Crc32Of(AsBytes(password));
   EXPECT_TRUE(WriteWholeFile(directory + "SETUP.QX", setup.Encode()));
 }
 

@@ -41,7 +41,8 @@ void CompileTestNodelist(const std::string& directory, const NodelistTexts& text
 void OpenTestNodelist(const std::string& directory, const NodelistTexts& texts = {});
 
 // Writes the least SETUP.QX with which qxnc2 compiles in `directory`, as 2:280/1 in country 49. It logs to QXNC.LOG.
-void WriteManagerSetup(const std::string& directory);
+// The supervisor is Ann Archer, with `password` (in upper case) when there is one.
+void WriteManagerSetup(const std::string& directory, std::string_view password = {});
 
 // A large nodelist of several zones, with what a lookup should say about each of its entries.
 struct GeneratedNodelist {

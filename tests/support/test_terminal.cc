@@ -97,8 +97,11 @@ size_t TestTerminal::TakeCharacter(std::string_view bytes) {
 
   if (first == ascii::kCr) {
     column_ = 1;
+  } else if (first == ascii::kLf && row_ < kRows) {
+    ++row_;
   } else if (first == ascii::kLf) {
-    row_ = std::min(row_ + 1, kRows);
+    std::shift_left(rows_.begin(), rows_.end(), 1);
+    rows_.back() = {};
   } else if (kControlChars.Has(first) || first == ascii::kDel) {
     EXPECT_EQ(first, ascii::kBel);
   } else if (column_ <= kColumns) {

@@ -18,6 +18,12 @@ using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+std::vector<std::string> CommandLineOf(const std::string& parameters) {
+  std::vector<std::string> arguments = SplitWords(parameters);
+  arguments.insert(arguments.begin(), test::BuiltProgram("qxnc2"));
+  return arguments;
+}
+
 class NodelistManagerTest : public testing::Test {
  protected:
   NodelistManagerTest() {
@@ -28,11 +34,29 @@ class NodelistManagerTest : public testing::Test {
   }
 
   int Run(const std::string& parameters, const std::string& variable = "QXOPT=") {
-    std::vector<std::string> arguments = SplitWords(parameters);
-    arguments.insert(arguments.begin(), test::BuiltProgram("qxnc2"));
-    const test::ProgramResult result = test::RunProgram(arguments, {.Environment = {"QX=" + dir_.Path(), variable}});
+    const test::ProgramResult result =
+        test::RunProgram(CommandLineOf(parameters), {.Environment = {"QX=" + dir_.Path(), variable}});
     output_ = result.Output;
     return result.Status;
+  }
+
+  // Starts the program on the terminal.
+  test::ChildProcess Start(const std::string& parameters) const {
+    return test::ChildProcess(CommandLineOf(parameters), {.Environment = {"QX=" + dir_.Path(), "COMSPEC=/bin/sh"},
+                                                          .Terminal = terminal_.Device()});
+  }
+
+  bool Answers(std::string_view keys, std::string_view text) {
+    terminal_.Type(keys);
+    return terminal_.WaitFor(text);
+  }
+
+  bool Removes(std::string_view keys, std::string_view text) {
+    terminal_.Type(keys);
+    return test::WaitUntil([&] {
+      terminal_.Receive();
+      return !Contains(terminal_.Text(), text);
+    });
   }
 
   std::string Database() const {
@@ -41,6 +65,7 @@ class NodelistManagerTest : public testing::Test {
 
   test::TempDir dir_;
   std::string output_;
+  test::TestTerminal terminal_;
 };
 
 TEST_F(NodelistManagerTest, TheMailerFindsEveryNodeAndSysopOfALargeList) {
@@ -132,21 +157,81 @@ TEST_F(NodelistManagerTest, BrowsesByNumberAndByName) {
   dir_.Write("NODELIST.001", list + ",1500,Last_Stop,Edam,John_Doe,555,9600\r\n");
   ASSERT_EQ(Run("compile"), 0);
 
-  test::TestTerminal terminal;
-  test::ChildProcess manager({test::BuiltProgram("qxnc2"), "browse"},
-                             {.Environment = {"QX=" + dir_.Path()}, .Terminal = terminal.Device()});
-  const auto answers = [&](std::string_view keys, std::string_view text) {
-    terminal.Type(keys);
-    return terminal.WaitFor(text);
-  };
-  ASSERT_TRUE(terminal.WaitFor(" Browse Nodelist "));
-  ASSERT_TRUE(answers("2:280/?\r", "Nodes in net 2:280"));
-  ASSERT_TRUE(answers("1500", "Last Stop"));
-  ASSERT_TRUE(answers("\x1B", "Address: 2:280/?"));
-  ASSERT_TRUE(answers("john doe\r", "Userlist browser (john doe)"));
-  ASSERT_TRUE(answers("\t", "Edam"));
-  terminal.Type("\x1Bq");
+  test::WriteManagerSetup(dir_.Path(), "SECRET");
+  test::ChildProcess manager = Start("browse");
+  ASSERT_TRUE(terminal_.WaitFor("Ann Archer"));
+  ASSERT_TRUE(Answers("\rsecret\r", " Browse Nodelist "));
+  ASSERT_TRUE(Answers("2:280/?\r", "Nodes in net 2:280"));
+  ASSERT_TRUE(Answers("1500", "Last Stop"));
+  ASSERT_TRUE(Answers("\x1B", "Address: 2:280/?"));
+  ASSERT_TRUE(Answers("john doe\r", "Userlist browser (john doe)"));
+  ASSERT_TRUE(Answers("\t", "Edam"));
+  terminal_.Type("\x1Bq");
   EXPECT_EQ(manager.Wait(), 0);
+}
+
+TEST_F(NodelistManagerTest, OnlyACompileRunsWithoutThePassword) {
+  test::WriteManagerSetup(dir_.Path(), "SECRET");
+  EXPECT_EQ(Run("compile"), 0);
+  EXPECT_EQ(Run("export nlist " + dir_.Path("ALL.TXT") + " * ! NNNNNN"), 3);
+  EXPECT_FALSE(dir_.Exists("ALL.TXT"));
+
+  test::ChildProcess manager = Start("");
+  ASSERT_TRUE(terminal_.WaitFor("Ann Archer"));
+  // Alt-Z must open no shell, in the list or in the field.
+  ASSERT_TRUE(Answers("\x1Bz\r\x1Bzwrong", "Password: ■■■■■░"));
+  ASSERT_TRUE(Answers("\rab", "Password: ■■░"));
+  ASSERT_TRUE(Removes("\x1B", "Password:"));
+  terminal_.Type("\x1B");
+  EXPECT_EQ(manager.Wait(), 3);
+}
+
+TEST_F(NodelistManagerTest, EditsTheNameMacrosAndThenOffersTheMenu) {
+  const std::string old_text = "ann,Ann Archer,2:280/1\r\nbob,Bob Baker,2:280/2\r\n";
+  dir_.Write("NAMES.QX", old_text);
+  test::ChildProcess manager = Start("editfile namemacros");
+  ASSERT_TRUE(terminal_.WaitFor("Bob Baker"));
+
+  const std::string f7_down_f8 = "\x1B[18~\x1B[B\x1B[19~";
+  const std::string ctrl_pgdn_alt_f8 = "\x1B[6;5~\x1B[19;3~";
+  const std::string ctrl_pgup_alt_f6 = "\x1B[5;5~\x1B[17;3~";
+  ASSERT_TRUE(Answers("; names\r" + f7_down_f8 + ctrl_pgdn_alt_f8 + ctrl_pgup_alt_f6, "Search and Replace"));
+  ASSERT_TRUE(Answers(":280/\r:2801/\ra\x1Bq", "Save changes?"));
+  ASSERT_TRUE(Answers("y", "Invoke temporary shell"));
+  EXPECT_EQ(dir_.Read("NAMES.QX"), "; names\r\nbob,Bob Baker,2:2801/2\r\nann,Ann Archer,2:2801/1\r\n");
+  EXPECT_EQ(dir_.Read("NAMES.BAK"), old_text);
+
+  ASSERT_TRUE(Answers("\x1Bncompile n\r", "-- Any key --"));
+  EXPECT_TRUE(dir_.Exists("NODELIST.QXX"));
+  ASSERT_TRUE(Removes(" ", "-- Any key --"));
+  terminal_.Type("\x1B");
+  EXPECT_EQ(manager.Wait(), 0);
+}
+
+TEST_F(NodelistManagerTest, AShellReturnsToItsDialogAndAltQInTheEditorEndsTheProgram) {
+  dir_.Write("ROUTE.QX", "HOLD 2:280/2\r\n");
+  test::ChildProcess manager = Start("");
+  ASSERT_TRUE(terminal_.WaitFor("Invoke temporary shell"));
+  ASSERT_TRUE(Answers("\x1B[D\r", "The suggested filename"));
+  ASSERT_TRUE(Answers("\x1Bz", "to return to the Nodelist Manager"));
+  terminal_.Type("touch " + dir_.Path("SHELL") + "; exit\n");
+  ASSERT_TRUE(terminal_.WaitFor("The suggested filename"));
+  EXPECT_TRUE(dir_.Exists("SHELL"));
+  ASSERT_TRUE(Answers("\r", "HOLD 2:280/2"));
+  terminal_.Type("\x1Bq");
+  EXPECT_EQ(manager.Wait(), 0);
+}
+
+TEST_F(NodelistManagerTest, EditFileChecksItsParametersAndEndsByItselfWithoutATerminal) {
+  for (const auto& [parameter, message] : {
+           std::pair{"route", "\"ROUTE\" is not a valid parameter for the EDITFILE option!"},
+           {"otherfile", "\"OTHERFILE\" requires an additional filename!"},
+           {"bannerfile", "\"BANNERFILE\" expands to an undefined configuration setting!"},
+       }) {
+    EXPECT_EQ(Run(std::string("editfile ") + parameter), 101);
+    EXPECT_THAT(output_, HasSubstr(message));
+  }
+  EXPECT_EQ(Run("editfile qxnodectlfile"), 0);
 }
 
 TEST_F(NodelistManagerTest, RefusesToStart) {

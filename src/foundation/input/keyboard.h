@@ -43,7 +43,7 @@ struct MousePosition {
 MousePosition GetMousePosition();
 
 // A terminal does not report the lock keys: these are the program's own notion of them, all off at start.
-enum class LockKey : uint8_t { kCapsLock = 1, kNumLock = 2, kScrollLock = 4 };
+enum class LockKey : uint8_t { kCapsLock = 1, kNumLock = 2, kScrollLock = 4, kInsert = 8 };
 QX_FLAGS(LockKey);
 
 Flags<LockKey> GetShiftLockState();

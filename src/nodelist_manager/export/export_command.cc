@@ -51,7 +51,7 @@ void ReportFailure(const NodelistDbError& error) {
 }
 
 std::nullopt_t Refuse(std::string message) {
-  ReportFailure(ManagerResult::kExportParameterError, std::move(message));
+  ReportFailure(ManagerResult::kParameterError, std::move(message));
   return std::nullopt;
 }
 

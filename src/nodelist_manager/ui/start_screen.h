@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "foundation/status/video_mode.h"
+
 namespace qx {
+
+// The nodelist manager works with the rows that the screen has.
+inline constexpr VideoMode kScreenAsFound{.KeepMode = true};
 
 // "Tolvarend/2; Nodelist Manager" and the version.
 std::string NodeMgrIdentification();

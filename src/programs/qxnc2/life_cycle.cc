@@ -5,16 +5,19 @@
 #include "foundation/dialogs/dialog_profile.h"
 #include "foundation/dialogs/search_pick_list.h"
 #include "foundation/files/file_ops.h"
+#include "foundation/input/key_wait.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/log/log.h"
 #include "foundation/process/exit.h"
 #include "foundation/process/program.h"
 #include "foundation/process/shell_helper.h"
+#include "foundation/status/main_screen.h"
 #include "foundation/status/video_mode.h"
 #include "foundation/text/latin1.h"
 #include "foundation/time/deadline.h"
 #include "nodelist_manager/database/manager_database.h"
 #include "nodelist_manager/manager_options.h"
+#include "nodelist_manager/ui/os_shell.h"
 #include "nodelist_manager/ui/start_screen.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
@@ -30,7 +33,6 @@ namespace {
 constexpr std::string_view kAliveSemaphoreName = "QXNCALIV.NOW";
 constexpr int kMinColumns = 80;
 constexpr int kMinRows = 25;
-constexpr VideoMode kScreenAsFound{.KeepMode = true};
 
 bool g_alive_semaphore_created = false;
 
@@ -56,6 +58,14 @@ void LoadConfiguration() {
   const SetupReading setup = ReadSetup();
   if (!setup.File) StopNodeManager(ManagerResult::kFileError, setup.Problem);
   ApplySetup(*setup.File);
+}
+
+// The dialogs are shared with the mailer, whose port and main screen this program does not have.
+void WireHooks() {
+  g_os_shell_hotkey.Wire(NodeMgrOsShell);
+  g_port_data_waiting_hook.Wire([] { return false; });
+  g_refresh_flag_words.Wire([] {});
+  HookBase::AssertAllWired();
 }
 
 void SetUpDialogs() {
@@ -130,6 +140,7 @@ int NodeMgrExitProc(int exit_code) {
 }  // namespace
 
 void StartNodeManager() {
+  WireHooks();
   NodeMgrEnvironmentInit();
   SaveStartupScreen();
   ApplyVideoMode(kScreenAsFound);

@@ -6,7 +6,9 @@
 #include "nodelist_manager/compile/compile_nodelist.h"
 #include "nodelist_manager/export/export_command.h"
 #include "nodelist_manager/manager_state.h"
-#include "nodelist_manager/ui/browse_command.h"
+#include "nodelist_manager/ui/access_check.h"
+#include "nodelist_manager/ui/edit_command.h"
+#include "nodelist_manager/ui/main_menu.h"
 #include "nodelist_manager/ui/start_screen.h"
 #include "platform/process.h"
 #include "programs/qxnc2/life_cycle.h"
@@ -21,21 +23,33 @@ void NodeMgrStartLog() {
   StopNodeManager(ManagerResult::kFileError, "? " + FileErrorText(ExpandMacros(g_log_settings.FileName), error));
 }
 
+// After the verbs "editfile" and "export" the menu opens as well.
+void RunNodeMgrProgramLoop() {
+  if (g_manager.Verb == ManagerVerb::kEditFile) {
+    const std::optional<EditRequest> request = ResolveEditFileName(ProgramArguments());
+    if (!request) return;
+    ShowStartScreen();
+    EditFileCommand(*request);
+  } else if (g_manager.Verb == ManagerVerb::kExport) {
+    const std::optional<ExportRequest> request = ParseExportParameters(ProgramArguments());
+    if (!request) return;
+    ShowStartScreen();
+    RunExport(*request);
+  } else {
+    ShowStartScreen();
+  }
+  RunMainMenu();
+}
+
 [[noreturn]] void NodeManagerMain() {
   StartNodeManager();
   if (g_manager.BatchCompile()) {
     NodeMgrStartLog();
     CompileNodelist(g_manager.Verb == ManagerVerb::kPhoneCompile ? CompileMode::kPhoneOnly : CompileMode::kFull);
-  } else if (g_manager.Verb == ManagerVerb::kExport) {
-    if (const std::optional<ExportRequest> request = ParseExportParameters(ProgramArguments())) {
-      ShowStartScreen();
-      RunExport(*request);
-    }
-  } else if (g_manager.Verb == ManagerVerb::kBrowse) {
-    ShowStartScreen();
-    BrowseNodelistCommand();
+  } else if (CheckSupervisorAccess()) {
+    RunNodeMgrProgramLoop();
   } else {
-    StopNodeManager(ManagerResult::kCannotStartCommand, "Usage: qxnc2 compile|forcecompile|phonecompile|export|browse");
+    g_manager.ExitErrorLevel = ManagerResult::kAccessDenied;
   }
   EndNodeManager();
 }

@@ -1,0 +1,184 @@
+#include "nodelist_manager/editor/editor_window.h"
+
+#include <algorithm>
+
+#include "foundation/dialogs/file_name_prompt.h"
+#include "foundation/dialogs/file_picker.h"
+#include "foundation/dialogs/message_box.h"
+#include "foundation/files/file_ops.h"
+#include "foundation/files/paths.h"
+#include "foundation/input/keyboard.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/strings.h"
+#include "nodelist_manager/editor/editor_dialogs.h"
+#include "nodelist_manager/editor/editor_menu.h"
+#include "nodelist_manager/editor/save_file.h"
+
+namespace qx {
+namespace {
+
+constexpr int kBlockOpenTenths = 50;
+constexpr Flags<PromptFlag> kInputPrompt = PromptFlag::kRefuseConsole | PromptFlag::kAcceptExisting;
+constexpr Flags<PromptFlag> kOutputPrompt = kInputPrompt | PromptFlag::kOutput;
+
+// The columns of the status line.
+constexpr int kNameColumn = 2;
+constexpr int kNameWidth = 36;
+constexpr int kModifiedColumn = 39;
+constexpr int kPositionColumn = 50;
+constexpr int kReadOnlyColumn = 57;
+constexpr int kNewFileColumn = 59;
+constexpr int kModeColumn = 70;
+constexpr char kMiddleDot = '\xFA';
+
+void ShowFileError(std::string_view name, KesErrorCode error = LastKesError) {
+  ShowMessageBox(name, error, MessageKind::kError, 0);
+}
+
+bool IsReadOnlyFile(std::string_view name) {
+  return KesGetFileAttr(name).value_or(Flags<KesFileAttr>{}).Has(KesFileAttr::kReadOnly);
+}
+
+std::optional<std::string> AskFileName(Flags<PromptFlag> flags, std::string_view title, std::string_view offered) {
+  FileNamePrompt prompt(flags, offered, title);
+  return prompt.Run() ? std::optional(prompt.Name()) : std::nullopt;
+}
+
+// The editor shows one byte in each cell, and other programs would take Ctrl-Z for the end of the file.
+std::string Cleaned(ByteSpan bytes, char for_end_mark) {
+  return ReplaceChar(ReplaceChar(AsText(bytes), ascii::kSub, for_end_mark), ascii::kTab, ' ');
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow(CommandProcessor& commands)
+    : TextEditor({2, 3, ScreenColumns() - 1, ScreenRows() - 3}, commands,
+                 {.Colours = g_window_style.Colours, .Shadow = false}) {
+  SetFrame({1, 2, ScreenColumns(), ScreenRows() - 1});
+  Show();
+}
+
+void EditorWindow::LoadFile(std::string_view name) {
+  // An existing file keeps its spelling: in upper case the name might be another's.
+  file_name_ = KesFileExists(name) ? std::string(name) : UpperCaseStr(name);
+  new_file_ = true;
+  Text().Assign({});
+  EditorMenuBarDraw(false);
+  Update();
+  if (!name.empty()) LoadText();
+  EditorMenuBarDraw(Text().ReadOnly());
+}
+
+bool EditorWindow::CloseCheck(std::string_view title) {
+  if (!Text().Modified()) return true;
+  const SaveAnswer answer = SaveChangesDialog(title);
+  if (answer == SaveAnswer::kSave) Save();
+  return answer == SaveAnswer::kDiscard || !Text().Modified();
+}
+
+void EditorWindow::NewFile() {
+  if (CloseCheck("New file")) LoadFile({});
+}
+
+void EditorWindow::OpenFile() {
+  constexpr std::string_view kTitle = "Open file";
+  if (!CloseCheck(kTitle)) return;
+  const std::string mask = file_name_.empty() ? "" : DirectoryPart(file_name_) + "*.*";
+  if (const std::optional<std::string> name = PickFileFromDirectory(PickerOption::kMaskChange, kTitle, mask)) {
+    LoadFile(*name);
+  }
+}
+
+void EditorWindow::SaveAs() {
+  while (const std::optional<std::string> name = AskFileName(kOutputPrompt, "Save file", file_name_)) {
+    if (!IsReadOnlyFile(*name)) {
+      file_name_ = *name;
+      SaveText();
+      return;
+    }
+    ShowFileError(*name, KesErrorCode::kFileExists);
+  }
+}
+
+void EditorWindow::ReadBlock() {
+  if (Text().ReadOnly()) return;
+  const std::optional<std::string> name = AskFileName(kInputPrompt, "Read block", block_file_name_);
+  if (!name) return;
+  const auto size = static_cast<size_t>(KesGetFileSize(*name).value_or(0));
+  if (size == 0) return ReportError(EditorError::kFileEmpty);
+  block_file_name_ = *name;
+
+  KesFile file;
+  if (!OpenSharedFile(*name, kReadDenyNone, kBlockOpenTenths, file)) return ShowFileError(*name);
+  if (KesFileIsDevice(file)) return ShowFileError(*name, KesErrorCode::kFileIsDevice);
+  if (Text().Buffer().Size() + size >= TextBuffer::kMaxSize) return ReportError(EditorError::kFileTooLarge);
+  InsertFile(file, size);
+}
+
+void EditorWindow::ReportError(EditorError error) { EditorMessageBox(EditorErrorText(error)); }
+
+void EditorWindow::ShowStatus() {
+  const EditedText& text = Text();
+  const Pane line(Rect::OfSize(Area().Left, Area().Bottom + 1, Width(), 1), Colours());
+  line.Clear();
+  line.WriteField(kNameColumn, 1, kNameWidth,
+                  file_name_.empty() ? "(no filename)" : AbbreviatePath(UpperCaseStr(file_name_), kNameWidth));
+  if (text.Modified()) line.Write(kModifiedColumn, 1, "(modified)");
+  if (new_file_) line.Write(kNewFileColumn, 1, "(new file)");
+  if (text.ReadOnly()) line.Write(kReadOnlyColumn, 1, "(read only)");
+  // A long position runs into those two, and matters more.
+  line.Write(kPositionColumn, 1,
+             'L' + std::to_string(text.Position().Line + 1) + kMiddleDot + std::to_string(text.Position().Column + 1));
+  line.Write(kModeColumn, 1, text.InsertMode() ? "INS" : "OVR");
+  const size_t percent = (text.Buffer().Size() + 1) * 100 / (TextBuffer::kMaxSize + 1);
+  line.WriteRight(1, std::to_string(percent) + "% ");
+
+  Flags<LockKey> locks = GetShiftLockState();
+  locks.Set(LockKey::kInsert, text.InsertMode());
+  SetLockKeys(locks);
+}
+
+void EditorWindow::Save() {
+  if (file_name_.empty()) {
+    SaveAs();
+  } else {
+    SaveText();
+  }
+}
+
+void EditorWindow::WriteBlock(std::string_view block) {
+  FileNamePrompt prompt(kOutputPrompt, block_file_name_, "Write block");
+  prompt.SetOpenMode(kWriteDenyWrite);
+  if (!prompt.Run() || !prompt.File().IsOpen()) return;
+  block_file_name_ = prompt.Name();
+  if (!KesFileWriteAll(prompt.File(), block) || !KesFileClose(prompt.File())) ShowFileError(block_file_name_);
+}
+
+void EditorWindow::LoadText() {
+  const std::optional<int64_t> size = KesGetFileSize(file_name_);
+  if (!size) return ShowFileError(file_name_);
+  if (static_cast<size_t>(*size) > TextBuffer::kMaxSize) return ReportError(EditorError::kFileTooLarge);
+  const std::optional<Bytes> bytes = ReadWholeFile(file_name_);
+  if (!bytes) return ShowFileError(file_name_);
+  if (!Text().Assign(Cleaned(*bytes, ' '))) return;
+  new_file_ = false;
+  if (IsReadOnlyFile(file_name_)) Text().SetReadOnly();
+}
+
+void EditorWindow::SaveText() {
+  if (!SaveWithBackup(file_name_, Text().Buffer().Text())) return ShowFileError(file_name_);
+  Text().MarkSaved();
+  new_file_ = false;
+}
+
+// After a short read the text gets what did arrive.
+void EditorWindow::InsertFile(KesFile& file, size_t size) {
+  Bytes bytes(size);
+  bytes.resize(static_cast<size_t>(std::max<int64_t>(KesFileRead(file, bytes), 0)));
+  if (!bytes.empty()) Text().InsertBlock(Text().Buffer().WithOwnLineEnds(Cleaned(bytes, '*')));
+  if (bytes.size() == size) return;
+  Update();
+  ShowFileError(file.Name, KesErrorCode::kReadError);
+}
+
+}  // namespace qx
