@@ -12,6 +12,8 @@ using std::chrono::seconds;
 constexpr seconds kRingLimit{50};
 // Longer than the program's status poll: by the time it reads CONNECT it knows of the carrier.
 constexpr milliseconds kTraining{300};
+constexpr milliseconds kFaxTraining{500};
+constexpr const char* kFaxConnectText = "FAX";
 // Time to read the last bytes before carrier goes; block reads give nothing without it.
 constexpr milliseconds kLinger{500};
 // A side that takes nothing for so long will not get the rest.
@@ -28,6 +30,7 @@ Call::Call(Subscriber& caller, std::shared_ptr<Leg> caller_leg, Subscriber& call
               {&called, std::make_shared<Leg>(), now, std::mt19937(~options.Seed)}}},
       phase_began_(now),
       next_ring_(now) {
+  sides_[1].Part->Fax = sides_[0].Part->Fax;
   called.Offer(sides_[1].Part);
 }
 
@@ -40,7 +43,7 @@ void Call::Step(Instant now) {
     ClearDown(now);
   } else if (phase_ == Phase::kRinging) {
     Ring(now);
-  } else if (now - phase_began_ >= kTraining) {
+  } else if (now - phase_began_ >= (sides_[0].Part->Fax ? kFaxTraining : kTraining)) {
     Connect(now);
   }
 }
@@ -64,7 +67,7 @@ void Call::Ring(Instant now) {
 }
 
 void Call::Connect(Instant now) {
-  for (const Side& side : sides_) side.Party->Connect(options_.ConnectText);
+  for (const Side& side : sides_) side.Party->Connect(side.Part->Fax ? kFaxConnectText : options_.ConnectText);
   phase_ = Phase::kConnected;
   last_byte_ = now;
   if (!options_.DropAfter.empty()) {

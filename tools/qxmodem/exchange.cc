@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fax_machine.h"
+#include "foundation/text/strings.h"
 #include "modem.h"
 #include "program.h"
 
@@ -30,6 +32,14 @@ bool Exchange::Open() {
   }
   for (const auto& [number, command] : options_.Programs) {
     if (!Add(number, std::make_unique<Program>(command))) return false;
+  }
+  for (const Connection& fax : options_.Faxes) {
+    const auto dial = [this, number = fax.Number](Subscriber& caller, std::shared_ptr<Leg> leg) {
+      return Dial(caller, std::move(leg), number).empty();
+    };
+    // Nobody can dial a name.
+    subscribers_["fax " + std::to_string(subscribers_.size())] =
+        std::make_unique<FaxMachine>(SplitFields(fax.Target, ','), options_.FaxHeader, dial);
   }
   return true;
 }

@@ -14,6 +14,8 @@ using std::chrono::milliseconds;
 
 // Longer than the program's status poll, so that it never takes two calls for one.
 constexpr milliseconds kCarrierRest{400};
+// Likewise, or it would take NO CARRIER for another page.
+constexpr milliseconds kSilenceAfterFax{500};
 constexpr milliseconds kLinesInterval{2};
 constexpr milliseconds kGuardUnit{20};
 constexpr size_t kEscapeLength = 3;
@@ -39,7 +41,7 @@ int TakeNumber(std::string_view& text) {
 
 pollfd Modem::Interest() const {
   // A closed port polls as hung up all the time; `Read` notices when it is opened.
-  const int events = (ReadAllowance() > 0 ? POLLIN : 0) | (output_.empty() ? 0 : POLLOUT);
+  const int events = (ReadAllowance() > 0 ? POLLIN : 0) | (output_.empty() || silent_until_ ? 0 : POLLOUT);
   return {port_open_ && events != 0 ? line_->Handle() : -1, static_cast<short>(events), 0};
 }
 
@@ -48,6 +50,7 @@ size_t Modem::ReadAllowance() const {
 }
 
 void Modem::Read(Instant now) {
+  if (silent_until_ && now >= *silent_until_) silent_until_.reset();
   if (now - lines_read_ >= kLinesInterval) WatchDtr(now);
   if (ReadAllowance() > 0) TakeInput(ReadAllowance(), now);
   if (mode_ == Mode::kOnline && escape_characters_ == kEscapeLength && now - last_data_ >= settings_.Guard) {
@@ -59,7 +62,7 @@ void Modem::Read(Instant now) {
 
 void Modem::Write() {
   SetLine(ModemLine::kCts, mode_ != Mode::kOnline || !leg_->Congested);
-  if (!output_.empty()) output_.erase(0, port_open_ ? line_->Write(output_) : output_.size());
+  if (!output_.empty() && !silent_until_) output_.erase(0, port_open_ ? line_->Write(output_) : output_.size());
 }
 
 void Modem::TakeInput(size_t limit, Instant now) {
@@ -202,6 +205,7 @@ void Modem::Connect(const std::string& connect_text) {
 
 void Modem::Disconnect(Instant now) {
   const bool in_call = leg_->OffHook;
+  if (in_call && leg_->Fax) silent_until_ = now + kSilenceAfterFax;
   HangUp(now);
   if (in_call) Report("NO CARRIER");
 }

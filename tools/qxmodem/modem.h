@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,8 @@ class Modem : public Subscriber {
   ProgramLines program_lines_;
   Instant lines_read_;
   Instant carrier_dropped_;
+  // While it has a value the program gets no byte.
+  std::optional<Instant> silent_until_;
 
   std::shared_ptr<Leg> leg_;
   int rings_ = 0;

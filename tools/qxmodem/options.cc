@@ -11,6 +11,8 @@ a link to its port (name it in QX_COM1), and LINK.lines holds its modem lines. P
 all are there, and runs until it is interrupted.
 
   --program NUMBER=COMMAND  COMMAND answers NUMBER, with the call as its input and output
+  --fax NUMBER=FILE,...     once the files exist, fax them to NUMBER as pages of T.4 data
+  --fax-header TEXT         the fax's format and sender (default: S9600V0T0R0L0C0 QXMODEM)
   --connect TEXT            the connect line (default: CONNECT 115200/ARQ)
   --caller-id TEXT          a line for the called modem to send after its first ring; repeatable
   --ring-interval MS        the time between rings (default: 2000)
@@ -44,6 +46,7 @@ bool AddConnection(const std::string& text, std::vector<Connection>& connections
 bool SetOption(const std::string& name, const std::string& value, ExchangeOptions& options) {
   CallOptions& calls = options.Calls;
   if (name == "--program") return AddConnection(value, options.Programs);
+  if (name == "--fax") return AddConnection(value, options.Faxes);
   if (name == "--pace") return ParseNumber(value, calls.Pace);
   if (name == "--noise") return ParseNumber(value, calls.Noise);
   if (name == "--seed") return ParseNumber(value, calls.Seed);
@@ -54,6 +57,8 @@ bool SetOption(const std::string& name, const std::string& value, ExchangeOption
     calls.RingInterval = std::chrono::milliseconds(milliseconds);
   } else if (name == "--connect") {
     calls.ConnectText = value;
+  } else if (name == "--fax-header") {
+    options.FaxHeader = value;
   } else if (name == "--caller-id") {
     calls.CallerId.push_back(value);
   } else {

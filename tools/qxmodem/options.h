@@ -33,6 +33,9 @@ struct CallOptions {
 struct ExchangeOptions {
   std::vector<Connection> Modems;
   std::vector<Connection> Programs;
+  // The number that a fax machine calls, and its page files, separated by commas.
+  std::vector<Connection> Faxes;
+  std::string FaxHeader = "S9600V0T0R0L0C0 QXMODEM";
   CallOptions Calls;
   bool Trace = false;
 };

@@ -21,6 +21,8 @@ inline constexpr size_t kQueueLimit = size_t{64} * 1024;
 struct Leg {
   bool OffHook = false;
   bool HungUp = false;
+  // The caller is a fax machine.
+  bool Fax = false;
   // Bytes from this side that have not crossed the line yet.
   std::string Sent;
   // The line is slower than the sender, who should pause.

@@ -20,15 +20,6 @@ constexpr char kPasswordMark = '!';
 
 std::string RequestedName(std::string_view name) { return UnescapeTildeText(FileNamePart(name)); }
 
-// The last-write time of the newest local file that matches; when there is none, the log says so.
-std::optional<UnixTime> NewestLocalTime(std::string_view mask) {
-  const std::vector<KesFindResult> matches = FindFiles(mask);
-  if (!matches.empty()) return std::ranges::max(matches, {}, &KesFindResult::WriteTime).WriteTime;
-  LogWrite(LastKesError == KesErrorCode::kPathNotFound ? "? " + FileErrorText(UpperCaseStr(mask))
-                                                       : "- " + UpperCaseStr(mask) + ": No target exists");
-  return std::nullopt;
-}
-
 std::string TextLine(std::string_view name, std::optional<std::string_view> password, RequestType type) {
   const std::optional<UnixTime> newest = type == RequestType::kUpdate ? NewestLocalTime(name) : std::nullopt;
   std::string line = newest ? FileNamePart(name) : RequestedName(name);
@@ -45,6 +36,14 @@ std::string BarkLine(std::string_view name, std::optional<std::string_view> pass
 }
 
 }  // namespace
+
+std::optional<UnixTime> NewestLocalTime(std::string_view mask) {
+  const std::vector<KesFindResult> matches = FindFiles(mask);
+  if (!matches.empty()) return std::ranges::max(matches, {}, &KesFindResult::WriteTime).WriteTime;
+  LogWrite(LastKesError == KesErrorCode::kPathNotFound ? "? " + FileErrorText(UpperCaseStr(mask))
+                                                       : "- " + UpperCaseStr(mask) + ": No target exists");
+  return std::nullopt;
+}
 
 bool RequestWriter::WriteSubject(const NetAddress& remote, std::string_view subject, RequestType type) {
   const std::vector<std::string> words = SplitWords(subject);

@@ -43,4 +43,7 @@ class RequestWriter {
   std::optional<RequestListFile> list_;
 };
 
+// The last-write time of the newest local file that matches; when there is none, the log says so.
+std::optional<UnixTime> NewestLocalTime(std::string_view mask);
+
 }  // namespace qx

@@ -9,6 +9,7 @@
 #include "mail/send/send_list.h"
 #include "mail/send/session_send.h"
 #include "session/call/exchange.h"
+#include "session/request/request_server.h"
 #include "transfer/support/transfer_state.h"
 #include "transfer/xmodem/xmodem.h"
 #include "transfer/zmodem/zmodem.h"
@@ -31,6 +32,13 @@ bool CallerMayPickUp() {
   return g_events.Has(EventFlag::kAllowPickup) && !std::ranges::all_of(g_call.RemoteAkas, &RemoteAka::Denied);
 }
 
+// The called system takes what it has requested in a batch of its own.
+void AnswerRequestsOfCalledSystem() {
+  const int entries = g_send_list->Count();
+  RequestServer().ProcessRequests();
+  if (g_send_list->Count() > entries) SendSessionFiles(SessionBatch::kRequestedFiles);
+}
+
 }  // namespace
 
 ExchangeResult OriginateBatch() {
@@ -41,7 +49,13 @@ ExchangeResult OriginateBatch() {
   if (!g_call.PickupAll) {
     g_transfer.ReceiveCleanEnd = true;
   } else if ((sent || g_session.NoMailForRemote) && ComCarrier()) {
+    const bool serve = sent && !g_transfer.RemoteAbortedTransfer;
     ReceiveBatch();
+    if (serve) {
+      AnswerRequestsOfCalledSystem();
+    } else {
+      RequestServer().RefuseRequests();
+    }
   }
   return sent ? ExchangeResult::kDone : ExchangeResult::kFailed;
 }
@@ -54,6 +68,7 @@ ExchangeResult AnswerBatch() {
   // A caller is free to hang up between batches, so one that does not start is no failure.
   if (!g_session.NoMailForRemote) {
     if (received && CallerMayPickUp()) {
+      RequestServer().ProcessRequests();
       const bool sent = SendSessionFiles(SessionBatch::kMain);
       if (sent && g_session.RemoteTakesRequests && g_send_list->RequestListsPresent()) ReceiveBatch();
     } else if (ComCarrier()) {

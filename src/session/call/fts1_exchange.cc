@@ -12,6 +12,8 @@
 #include "session/call/fts1_send.h"
 #include "session/handshake/flag_lists.h"
 #include "session/handshake/handshake_line.h"
+#include "session/request/bark.h"
+#include "session/request/request_server.h"
 #include "transfer/support/transfer_state.h"
 #include "transfer/xmodem/xmodem.h"
 
@@ -21,6 +23,7 @@ namespace {
 constexpr int kPickupTenths = 300;
 constexpr int kOfferTenths = 200;
 constexpr int kTickTenths = 10;
+constexpr int kRepeatRequestOfferTenths = 50;
 
 void Report(std::string_view text) { TheSessionWindow().LogLine(text); }
 
@@ -32,6 +35,8 @@ bool XpOnly() {
   const std::string flags = JoinFlagLists({g_call.Remote.NodelistFlags});
   return Contains(flags, ",XP,") && !Contains(flags, ",XA,");
 }
+
+bool HaveBarkRequests() { return XpOnly() && g_send_list->RequestListsPresent(); }
 
 bool PackMail(PackScope scope) {
   return PackMailForRemote(StatusMode::kSession, scope, XpOnly() ? RequestForm::kBark : RequestForm::kText);
@@ -77,10 +82,17 @@ class PickupWait {
 
  private:
   void Answer(uint8_t byte) {
-    if (byte == kTsync || (byte == ascii::kSyn && XpOnly())) {
+    if (byte == ascii::kSyn && XpOnly() && pick_ && g_session.RequestsAllowed) {
+      ServeBarkRequests(requests_);
+      RestartWait();
+    } else if (byte == kTsync || (byte == ascii::kSyn && XpOnly())) {
       ComPutChar(ascii::kCan);
     } else if (AsksForFile(byte)) {
       ComPutChar(ascii::kEot);
+    } else if (byte == ascii::kEnq && bark_requests_waiting_) {
+      bark_requests_waiting_ = false;
+      SendBarkRequests();
+      RestartWait();
     } else if (byte == ascii::kEnq) {
       ComPutChar(ascii::kEtb);
     } else if (DeadlinePassed(tick_)) {
@@ -98,11 +110,18 @@ class PickupWait {
       ReportRemoteProgram();
       if (!ReceiveAttachedFiles()) return false;
     }
-    limit_ = SetDeadline(kPickupTenths);
-    tick_ = SetDeadline(kTickTenths);
+    requests_.ProcessRequests();
+    RestartWait();
     return true;
   }
 
+  void RestartWait() {
+    limit_ = SetDeadline(kPickupTenths);
+    tick_ = SetDeadline(kTickTenths);
+  }
+
+  RequestServer requests_;
+  bool bark_requests_waiting_ = HaveBarkRequests();
   const bool pick_ = g_call.PickupAll || g_send_list->RequestListsPresent();
   bool announced_ = false;
   Deadline limit_ = SetDeadline(kPickupTenths);
@@ -133,16 +152,43 @@ bool OfferMail() {
   return false;
 }
 
-void SendWaitingMail() {
-  if (g_send_list->Count() == 0 || g_send_list->SendListOnlyEmptyPacket()) return;
+// True when there was none, or it has gone out.
+bool SendWaitingMail() {
+  if (g_send_list->Count() == 0 || g_send_list->SendListOnlyEmptyPacket()) return true;
   Report("  Mail waiting");
+  bool sent = false;
   if (OfferMail()) {
     Report("  Attempted pickup");
-    SendFilesXmodemFamily(Fts1Batch::kMail);
+    sent = SendFilesXmodemFamily(Fts1Batch::kMail);
   } else {
     HangUp();
   }
   CommitLog();
+  return sent;
+}
+
+void OfferBarkRequests() {
+  const Deadline limit = SetDeadline(kOfferTenths);
+  ComPutChar(ascii::kSyn);
+  while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
+    const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit, SetDeadline(kRepeatRequestOfferTenths)), nullptr);
+    if (byte == ascii::kCan) return Report("- Remote refused file requests");
+    if (byte == ascii::kEnq) return SendBarkRequests();
+    if (!byte || byte == ascii::kSub) {
+      ComPutChar(ascii::kSyn);
+    } else if (AsksForFile(*byte)) {
+      ComPutChar(ascii::kEot);
+    }
+  }
+}
+
+// The answering side's turn, once the caller's mail is in.
+void ServeCaller() {
+  RequestServer requests;
+  requests.ProcessRequests();
+  if (!SendWaitingMail()) return;
+  if (HaveBarkRequests()) OfferBarkRequests();
+  if (XpOnly() && g_session.RequestsAllowed && ComCarrier()) ServeBarkRequests(requests);
 }
 
 }  // namespace
@@ -173,7 +219,7 @@ ExchangeResult AnswerFts1() {
   ComPurgeInput();
   const bool received = ReceiveAttachedFiles();
   if (received && !g_session.DeniedAddresses && g_events.Has(EventFlag::kAllowPickup)) {
-    SendWaitingMail();
+    ServeCaller();
   } else {
     HangUp();
   }

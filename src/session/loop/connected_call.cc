@@ -26,6 +26,7 @@
 #include "session/call/hang_up.h"
 #include "session/call/session_driver.h"
 #include "session/call/session_phases.h"
+#include "session/fax/fax_session.h"
 #include "session/handshake/remote_info_file.h"
 #include "session/handshake/security_manager.h"
 #include "session/loop/disk_space.h"
@@ -90,7 +91,9 @@ bool ServeDataCall() {
 }
 
 void ServeFaxCall() {
-  if (g_mailer.FaxLevel >= kLowestProgramLevel) {
+  if (g_mailer.Has(ExtraOption::kReceiveFaxInternally)) {
+    ReceiveFax();
+  } else if (g_mailer.FaxLevel >= kLowestProgramLevel) {
     RunConnectProgram(ConnectProgram::kFax);
     ForgetConnection();
   } else {

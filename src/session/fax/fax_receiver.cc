@@ -1,0 +1,196 @@
+#include "session/fax/fax_receiver.h"
+
+#include <array>
+
+#include "foundation/log/log.h"
+#include "foundation/status/call_state.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/strings.h"
+#include "foundation/time/deadline.h"
+#include "foundation/time/now.h"
+#include "line/modem/modem_commands.h"
+#include "line/port/port.h"
+#include "line/watch/external_semaphores.h"
+#include "session/call/hang_up.h"
+#include "session/fax/fax_file.h"
+#include "startup/activity_monitor.h"
+#include "startup/semaphores.h"
+#include "transfer/support/transfer_clock.h"
+#include "transfer/support/transfer_log.h"
+#include "transfer/support/transfer_state.h"
+
+namespace qx {
+namespace {
+
+constexpr int kQuietTenths = 20;
+constexpr int kPageStartTenths = 300;
+constexpr int kHeaderTenths = 100;
+constexpr int kHeaderPollTenths = 2;
+constexpr int kCancelCheckTenths = 100;
+constexpr int kDrainTenths = 50;
+constexpr size_t kBlockSize = 256;
+
+// True when data has come and carrier is still there.
+bool AskForPage() {
+  const Deadline limit = SetDeadline(kPageStartTenths);
+  while (ComCarrier() && !ComCharReady() && !DeadlinePassed(limit)) {
+    if (ComOutputRoom()) ComPutChar(ascii::kDc2);
+    // The whole second, so that carrier is known to be gone before the modem's last words are taken for a page.
+    DelayTenths(kTenthsPerSecond);
+  }
+  ComPurgeOutput();
+  return ComCarrier() && ComCharReady();
+}
+
+std::string ReadFaxLine() {
+  std::string line;
+  std::optional<uint8_t> byte;
+  while ((byte = ComGetCharTimeout(kTenthsPerSecond)) && byte != ascii::kCr && byte != ascii::kLf) {
+    if (*byte >= ' ' && line.size() < kMaxTextLength) line += static_cast<char>(*byte);
+  }
+  if (byte == ascii::kCr) {
+    const Deadline limit = SetDeadline(kTenthsPerSecond);
+    while (!ComCharReady() && !DeadlinePassed(limit)) ComWaitForData();
+    if (ComPeekChar() == ascii::kLf) ComGetChar();
+  }
+  return TrimTrailing(line);
+}
+
+void HangUp() {
+  ComPurgeOutput();
+  ComPurgeInput();
+  if (ComCarrier()) DropLine();
+  ComPurgeInput();
+}
+
+class FaxReceiver {
+ public:
+  explicit FaxReceiver(const FaxWindow& window) : window_(window) {}
+
+  std::optional<ReceivedFax> Run() {
+    if (!Start() || !ReadHeaderLine()) return std::nullopt;
+    if (!file_.CreateFaxFile()) {
+      window_.Message("? " + FileErrorText(file_.Path()));
+    } else if (ReceivePages() && Finish()) {
+      return ReceivedFax{.Path = file_.Path(), .Format = format_, .Pages = pages_};
+    } else {
+      window_.Message("? " + FileErrorText(file_.Path(), KesErrorCode::kWriteError));
+    }
+    HangUp();
+    return std::nullopt;
+  }
+
+ private:
+  bool Start() {
+    while (ComCarrier() && ComGetCharTimeout(kQuietTenths)) {
+    }
+    if (!ComCarrier()) return false;
+    if (AskForPage()) return true;
+    window_.Message("? Unable to initiate fax transmission");
+    return false;
+  }
+
+  bool ReadHeaderLine() {
+    const Deadline limit = SetDeadline(kHeaderTenths);
+    while (ComCarrier() && !DeadlinePassed(limit) && ComGetCharTimeout(kHeaderPollTenths) != '/') {
+    }
+    const std::string line = ReadFaxLine();
+    if (!ComCarrier()) return false;
+
+    format_ = FaxFormat::Parse(line);
+    g_port.ComCurrentRate = format_.Rate;
+    if (!Contains(g_modem.ModemResponseLine, '/')) g_modem.ModemResponseLine += '/' + std::to_string(format_.Rate);
+    g_call.Remote.Location = CutText(format_.StationId, SystemIdentity::kMaxLocation);
+    window_.ShowSender(format_.StationId, format_.Rate);
+    LogWrite("+ Fax transmission, " + format_.StationId);
+    return true;
+  }
+
+  // The sender hangs up after the last page, so losing carrier is the normal end.
+  bool ReceivePages() {
+    window_.ShowFileName(file_.Path());
+    window_.Message("Receiving fax");
+    window_.ShowPage(pages_);
+    ReportActivity(ActivityCode::kReceivingFax, file_.Path());
+    clock_ = TransferClock();
+    cancel_check_ = SetDeadline(kCancelCheckTenths);
+    while (ComCarrier()) {
+      if (!ReceiveBlock() || FaxCancelRequested()) return false;
+      if (ElapsedRefreshDue()) ShowProgress();
+      RefreshAliveSemaphore();
+    }
+    return true;
+  }
+
+  bool ReceiveBlock() {
+    std::array<uint8_t, kBlockSize> buffer{};
+    const ByteSpan block = ByteSpan(buffer).first(ComReadBlock(buffer));
+    if (block.empty()) {
+      ComWaitForData();
+      return true;
+    }
+    if (!file_.Append(block)) return false;
+    CountBytesReceived(std::ssize(block));
+
+    const std::string_view end_of_page = format_.EndOfPage();
+    last_bytes_ += AsText(block);
+    if (last_bytes_.size() > end_of_page.size()) last_bytes_.erase(0, last_bytes_.size() - end_of_page.size());
+    return last_bytes_ != end_of_page || EndPage();
+  }
+
+  bool EndPage() {
+    if (!file_.Flush()) return false;
+    last_bytes_.clear();
+    ShowProgress();
+    window_.Message("Waiting (30s) for start of next page");
+    if (AskForPage()) {
+      window_.ShowPage(++pages_);
+      window_.Message("Done waiting for page");
+    } else if (ComCarrier()) {
+      window_.Message("? Unable to initiate transfer of next page");
+      return false;
+    }
+    return true;
+  }
+
+  bool FaxCancelRequested() {
+    if (CallAbortCheckKeepingLine() && g_call.OperatorAbort) {
+      window_.Message("? Transfer aborted from keyboard; " + file_.Path() + ", " + std::to_string(BytesSoFar()) + "b");
+      return true;
+    }
+    if (!DeadlinePassed(cancel_check_)) return false;
+    cancel_check_ = SetDeadline(kCancelCheckTenths);
+    return CheckCancelSessionSemaphore({.Log = StatusMode::kLogOnly});
+  }
+
+  bool Finish() {
+    std::array<uint8_t, kBlockSize> rest{};
+    for (const Deadline limit = SetDeadline(kDrainTenths); !DeadlinePassed(limit) && ComReadAvailable(rest) > 0;) {
+    }
+    if (!file_.Finish(format_.EncodeFileHeader(pages_))) return false;
+    ComPurgeInput();
+    window_.Message(RcvdLogText(file_.Path(), clock_.TransferRateText(BytesSoFar())));
+    return true;
+  }
+
+  static int64_t BytesSoFar() { return g_transfer_totals.SessionBytesReceived; }
+
+  void ShowProgress() const {
+    window_.ShowProgress(BytesSoFar(), clock_.Cps(BytesSoFar()));
+    window_.ShowSessionTime();
+  }
+
+  const FaxWindow& window_;
+  FaxFormat format_;
+  FaxFile file_;
+  int pages_ = 1;
+  std::string last_bytes_;
+  TransferClock clock_;
+  Deadline cancel_check_;
+};
+
+}  // namespace
+
+std::optional<ReceivedFax> ReceiveFaxPages(const FaxWindow& window) { return FaxReceiver(window).Run(); }
+
+}  // namespace qx

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "session/fax/fax_format.h"
+#include "session/fax/fax_window.h"
+
+namespace qx {
+
+struct ReceivedFax {
+  std::string Path;
+  FaxFormat Format;
+  int Pages = 0;
+};
+
+// Takes a fax from a modem that has just reported one, asking for each page with DC2, and stores it in a .FAX file.
+// The sender's identification becomes the remote's location. After a failure no file is left.
+std::optional<ReceivedFax> ReceiveFaxPages(const FaxWindow& window);
+
+}  // namespace qx

@@ -1,0 +1,128 @@
+#include "foundation/files/file_ops.h"
+#include "foundation/files/paths.h"
+#include "foundation/files/text_line_reader.h"
+#include "foundation/status/session_window.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/numbers.h"
+#include "foundation/text/strings.h"
+#include "line/modem/modem_commands.h"
+#include "line/port/port.h"
+#include "mail/send/request_writer.h"
+#include "mail/send/send_list.h"
+#include "session/handshake/handshake_line.h"
+#include "session/request/bark.h"
+#include "session/request/bark_packet.h"
+#include "transfer/support/transfer_line.h"
+#include "transfer/xmodem/xmodem.h"
+
+namespace qx {
+namespace {
+
+constexpr int kMaxSends = 6;
+constexpr int kFirstReplyTenths = 200;
+constexpr int kReplyAfterTimeoutTenths = 100;
+constexpr int kQuietTenths = 5;
+constexpr int kQuietLimitTenths = 50;
+constexpr int kEnquiryTenths = 300;
+constexpr int kNudgeTenths = 40;
+
+void Report(std::string_view text) { TheSessionWindow().LogLine(text); }
+
+// True when the remote has accepted it.
+bool SendPacket(const std::string& packet, const std::string& announcement) {
+  int reply_tenths = kFirstReplyTenths;
+  for (int sends = 0; sends < kMaxSends && CallGoesOn(nullptr); ++sends) {
+    Report(announcement);
+    ComWriteBlock(packet);
+    const std::optional<uint8_t> reply = ReadBefore(SetDeadline(reply_tenths), nullptr);
+    if (reply == ascii::kAck) return true;
+    if (reply) {
+      ComPurgeInput();
+    } else {
+      TheSessionWindow().StatusText("Timeout");
+      reply_tenths = kReplyAfterTimeoutTenths;
+    }
+  }
+  Report("? No response from remote system");
+  return false;
+}
+
+bool ReceiveAnswer(const TransferContext& context) {
+  TheSessionWindow().SetDirection(TransferDirection::kReceiving);
+  if (XmodemFamilyReceiveBatch(context)) return true;
+  TransferLine(*context.Line).DropUntilQuiet(kQuietTenths, SetDeadline(kQuietLimitTenths));
+  if (ComCarrier()) DropLine();
+  return false;
+}
+
+bool AwaitEnquiry() {
+  const Deadline limit = SetDeadline(kEnquiryTenths);
+  while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
+    const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit, SetDeadline(kNudgeTenths)), nullptr);
+    if (byte == ascii::kEnq) return true;
+    if (!byte) ComPutChar(ascii::kSub);
+  }
+  Report("- Remote doesn't accept more requests");
+  return false;
+}
+
+// Reads the request list. A line is a RequestType, a name and perhaps a NUL and a password.
+class BarkRequester : public TextLineReader {
+ public:
+  void Run() {
+    g_send_list->SendListRewind();
+    std::optional<SendListEntry> list = g_send_list->SendListFindNext(SendCategory::kRequestLists);
+    if (!list || !Mark(*list, SendFlag::kAttempted)) return;
+
+    SetCommentChar(std::nullopt);
+    if (Open(list->FileName)) ProcessAll();
+    if (LastError() != KesErrorCode::kNone) Report("? " + FileErrorText(list->FileName, LastError()));
+    Close();
+    if (request_completed_) Mark(*list, SendFlag::kSent);
+    // Like a list that is sent as a file, it goes after the attempt; the next session would add to it.
+    KesDeleteFile(list->FileName);
+  }
+
+ private:
+  static bool Mark(SendListEntry& entry, SendFlag flag) {
+    if (g_send_list->SendListSetFlags(entry, flag)) return true;
+    Report(g_send_list->ErrorLine());
+    return false;
+  }
+
+  bool ProcessLine(const std::string& line) override {
+    if (line.size() < 2) return true;
+    const auto type = static_cast<RequestType>(line.front());
+    if (type != RequestType::kPlain && type != RequestType::kUpdate) {
+      Report("? " + FileName() + ": Invalid request type (" + ByteToHex(line.front()) + ")");
+      return false;
+    }
+    const std::vector<std::string> fields = SplitFields(line.substr(1), ascii::kNul);
+    if (!Request(type, fields.front(), fields.size() > 1 ? fields[1] : "")) return false;
+    request_completed_ = true;
+    return ComCarrier() && AwaitEnquiry();
+  }
+
+  // An update is named by its local path, and is received beside the files that it renews.
+  static bool Request(RequestType type, const std::string& path, const std::string& password) {
+    const bool update = type == RequestType::kUpdate;
+    const std::string name = update ? FileNamePart(path) : path;
+    const std::optional<UnixTime> newest = update ? NewestLocalTime(path) : std::nullopt;
+    TransferContext context = CurrentTransferContext();
+    if (newest && name != path) context.InboundDirectory = DirectoryPart(path);
+    return SendPacket(EncodeBarkPacket(name, newest.value_or(0), password),
+                      newest ? "  Update requesting " + path : "  Requesting " + name) &&
+           ReceiveAnswer(context);
+  }
+
+  bool request_completed_ = false;
+};
+
+}  // namespace
+
+void SendBarkRequests() {
+  BarkRequester().Run();
+  ComPutChar(ascii::kEtb);
+}
+
+}  // namespace qx

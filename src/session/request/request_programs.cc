@@ -1,0 +1,161 @@
+#include "session/request/request_programs.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "foundation/files/file_ops.h"
+#include "foundation/files/find.h"
+#include "foundation/files/paths.h"
+#include "foundation/files/text_line_reader.h"
+#include "foundation/log/log.h"
+#include "foundation/process/run_program.h"
+#include "foundation/status/screen_blanker.h"
+#include "foundation/status/screen_slots.h"
+#include "foundation/status/video_mode.h"
+#include "foundation/text/macros.h"
+#include "foundation/text/strings.h"
+#include "line/port/port.h"
+#include "session/handshake/handshake_line.h"
+#include "session/handshake/remote_info_file.h"
+#include "session/request/request_command.h"
+#include "session/request/request_support.h"
+#include "startup/config/directories.h"
+#include "startup/config/mailer_setup.h"
+#include "startup/semaphores.h"
+#include "toolkit/screen_area.h"
+
+namespace qx {
+namespace {
+
+constexpr char kResultMark = '^';
+constexpr int kDrainTenths = 10;
+
+void SuspendForChild() {
+  RestoreCurrentDirectory();
+  DeleteAliveSemaphore();
+  SaveScreenSlot(ScreenSlot::kChildProgram);
+  LeaveMailerVideoMode();
+  // The end of the last batch may not have left yet.
+  WaitForOutput(kDrainTenths);
+  ComSuspend();
+  CloseLog();
+}
+
+void ResumeAfterChild() {
+  OpenLog(/*write_header=*/false);
+  RestoreCurrentDirectory();
+  TouchAliveSemaphore();
+  EnterMailerVideoMode();
+  WakeScreen();
+  if (!ComResume()) LogWrite("! Unable to regain control of communications device");
+  RestoreScreenSlot(ScreenSlot::kChildProgram);
+}
+
+void Run(std::string_view announcement, const std::string& text, const CommandMacros& macros) {
+  CommandMacros shown = macros;
+  shown.erase(kPasswordMacro);
+  LogWrite(std::string(announcement) + ExpandCommand(text, shown).DisplayText());
+  CommitLog();
+  KeepLineAlive();
+
+  const SavedCursor cursor;
+  const RunResult result = RunExternalProgram(
+      ExpandCommand(text, macros),
+      {.BeforeHook = SuspendForChild, .AfterHook = ResumeAfterChild, .SharedHandle = ComPortHandle()});
+  if (!result.Ran()) {
+    LogWrite("? " + FileErrorText(ExtractWordN(1, text, " "), result.Error));
+  } else if (result.ExitCode != 0) {
+    LogWrite("- Errorlevel: " + std::to_string(result.ExitCode));
+  }
+}
+
+// What becomes of the file of a result entry, by the character at `prefix_at`. An unknown one is logged.
+std::optional<SendListFlags> TreatmentOf(const std::string& entry, size_t prefix_at) {
+  switch (entry[prefix_at]) {
+    case '+':
+      return SendListFlags();
+    case '-':
+      return SendFlag::kTemporary;
+    case '?':
+      return SendFlag::kKillAfterSending;
+    default:
+      LogWrite("? Invalid file prefix: \"" + entry + "\", ignored");
+      return std::nullopt;
+  }
+}
+
+bool QueueServiceResult(const std::string& entry) {
+  const std::optional<SendListFlags> flags = TreatmentOf(entry, 1);
+  if (!flags || entry.size() == 2) return true;
+  const std::string mask = entry.substr(2);
+  return std::ranges::all_of(FindFiles(mask, kFindPlainFiles), [&](const KesFindResult& file) {
+    return QueueForRequester(DirectoryPart(mask) + file.Name, {}, *flags);
+  });
+}
+
+class ResultList : public TextLineReader {
+ public:
+  bool Process(const std::string& name) {
+    if (Open(name)) ProcessAll();
+    Close();
+    if (LastError() == KesErrorCode::kNone) return queued_;
+    LogWrite("? " + FileErrorText(name, LastError()));
+    return false;
+  }
+
+ private:
+  bool ProcessLine(const std::string& entry) override {
+    const std::optional<SendListFlags> flags = TreatmentOf(entry, 0);
+    if (!flags) return true;
+    const std::string path = entry.substr(1);
+    const std::optional<Flags<KesFileAttr>> attr = KesGetFileAttr(path);
+    if (attr && !attr->Has(KesFileAttr::kArchive)) {
+      LogWrite("? " + FileErrorText(path, KesErrorCode::kFileIsDevice));
+      return true;
+    }
+    queued_ = QueueForRequester(path, {}, *flags);
+    return queued_;
+  }
+
+  bool queued_ = true;
+};
+
+}  // namespace
+
+bool RequestProcessorInUse() {
+  return g_mailer.Has(ExtraOption::kUseRequestProcessor) && !g_mailer.Requests.RequestProcessorCmd.empty();
+}
+
+bool RunRequestProcessor(std::string_view list_name) {
+  if (!WriteRemoteInfoFile()) return false;
+  const std::string results = SystemFile("QXREQLST.TMP");
+  // One that a crash has left was meant for another system.
+  KesDeleteFile(results);
+  Run("+ Request processor: ", ExpandMacros(g_mailer.Requests.RequestProcessorCmd),
+      ProcessorMacros(list_name, results));
+
+  const bool queued = !KesFileExists(results) || ResultList().Process(results);
+  KesDeleteFile(results);
+  CommitLog();
+  return queued;
+}
+
+bool RunService(const std::vector<std::string>& words, const FileRequest& request) {
+  std::string command = words.front();
+  std::vector<std::string> results;
+  for (auto word = words.begin() + 1; word != words.end(); ++word) {
+    if (word->front() == kResultMark) {
+      results.push_back(*word);
+    } else {
+      command += ' ' + *word;
+    }
+  }
+  if (!WriteRemoteInfoFile()) return false;
+  Run("+ Service request: ", command, ServiceMacros(request));
+
+  const bool queued = std::ranges::all_of(results, QueueServiceResult);
+  CommitLog();
+  return queued;
+}
+
+}  // namespace qx

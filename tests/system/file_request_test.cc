@@ -1,0 +1,119 @@
+// Real mailers that request files from each other through qxmodem.
+#include <gmock/gmock.h>
+
+#include "foundation/text/strings.h"
+#include "support/test_exchange.h"
+#include "support/test_station.h"
+
+namespace qx::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::SizeIs;
+
+constexpr std::string_view kCompleted = "Mail transfer completed";
+const std::vector<std::string> kOnlyFts1 = {"NOEMSI", "NOYOOHOO"};
+
+// It offers the directory "pub" and the aliases in "aliases".
+class Station : public TestStation {
+ public:
+  explicit Station(int node, const std::string& ini = {}, const std::string& flags = "XA")
+      : TestStation({.Address = "2:280/" + std::to_string(node),
+                     .Ini = "[mailer]\nretry_delay_seconds = 0\n"
+                            "[requests]\ndirectory_list = directories\nalias_list = aliases\n" +
+                            ini,
+                     .Nodelist = {.Raw = ReplaceAll(kSmallNodelist, "XA", flags)}}) {
+    Write("directories", MakeDir("pub"));
+    Write("aliases", "");
+  }
+
+  // Each as "NAME=contents".
+  std::vector<std::string> ReceivedFiles() const {
+    std::vector<std::string> files;
+    for (const std::string& name : List("inbound")) {
+      if (!Contains(name, ".$") && !EndsWithIgnoreCase(name, ".PKT")) {
+        files.push_back(UpperCaseStr(name) + "=" + Read("inbound/" + name));
+      }
+    }
+    return files;
+  }
+
+  std::vector<std::string> Reports() const {
+    std::vector<std::string> reports;
+    for (const std::string& name : List("netmail")) {
+      const std::string message = Read("netmail/" + name);
+      if (Contains(message, "File request failure")) reports.push_back(message);
+    }
+    return reports;
+  }
+};
+
+void Call(Station& alpha, Station& bravo, const std::vector<std::string>& options = {}) {
+  const TestExchange exchange({"5551", "5552"});
+  ASSERT_TRUE(bravo.Start(exchange, "5552") && alpha.Start(exchange, "5551", {.Arguments = options}));
+  ASSERT_TRUE(alpha.WaitForLog(kCompleted) && bravo.WaitForLog(kCompleted));
+  ASSERT_TRUE(alpha.WaitFor([&] { return !alpha.Exists("QXSNDLST.TMP"); }));
+  EXPECT_TRUE(alpha.WaitFor([&] {
+    return std::ranges::none_of(alpha.List("inbound"), [](const std::string& name) { return Contains(name, ".$"); });
+  }));
+  EXPECT_EQ(alpha.Stop(), 0);
+  EXPECT_EQ(bravo.Stop(), 0);
+}
+
+class FileRequests : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(FileRequests, YieldExactlyThePermittedFilesAndOneReport) {
+  Station alpha(1);
+  Station bravo(2, "max_files = 4\n[protected_file]\nname = pub/club\npassword = sesame\n");
+  for (const char* name : {"a.zip", "b.zip", "club.zip", "club.txt", "last.txt"}) {
+    bravo.Write("pub/" + std::string(name), name);
+  }
+  bravo.Write("aliases", "NEWS :" + bravo.Write("news.txt", "news") + ",TODAY.TXT");
+  alpha.Post({"--crash", "--request", "NEWS", "--request", "*.ZIP", "--request", "CLUB.TXT,SESAME", "--request",
+              "..~{PASSWORD.QX", "--request", "LAST.TXT", "2:280/2"});
+  ASSERT_NO_FATAL_FAILURE(Call(alpha, bravo, GetParam()));
+
+  EXPECT_THAT(alpha.ReceivedFiles(),
+              testing::UnorderedElementsAre("TODAY.TXT=news", "A.ZIP=a.zip", "B.ZIP=b.zip", "CLUB.TXT=club.txt"));
+  ASSERT_THAT(alpha.Reports(), SizeIs(1));
+  EXPECT_THAT(alpha.Reports().front(), HasSubstr("-\rPASSWORD.QX           File missing or password error\r"
+                                                 "last.txt              File limit exceeded\r"
+                                                 "LAST.TXT              File missing or password error\r-"));
+  EXPECT_THAT(bravo.Log(), HasSubstr("FREQ: ..\\PASSWORD.QX"));
+  EXPECT_FALSE(ContainsIgnoreCase(alpha.Log() + bravo.Log(), "sesame"));
+  EXPECT_THAT(bravo.ReceivedFiles(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, FileRequests, testing::Values(std::vector<std::string>{}, kOnlyFts1),
+                         [](const auto& test) { return test.param.empty() ? "Emsi" : "Fts1"; });
+
+TEST(Stations, ServeTheCalledSystemsRequestForAService) {
+  Station alpha(1);
+  Station bravo(2, "[system]\nname = x;touch${IFS}P|$(id)\n");
+  alpha.Write("aliases", "WHO >" + alpha.Write("who.cmd", "printf %s \"$1\"") + " =N >who.txt ^-who.txt");
+  alpha.Post({"--crash", "--text", "Hello", "2:280/2"});
+  bravo.Post({"--hold", "--request", "WHO", "2:280/1"});
+  ASSERT_NO_FATAL_FAILURE(Call(alpha, bravo));
+
+  EXPECT_THAT(bravo.ReceivedFiles(), ElementsAre("WHO.TXT=x;touch${IFS}P|$(id)"));
+  EXPECT_FALSE(alpha.Exists("P") || alpha.Exists("who.txt"));
+}
+
+TEST(Stations, RequestFromEachOtherByBark) {
+  Station alpha(1, "", "XP");
+  Station bravo(2, "[protected_file]\nname = b.zip\npassword = sesame\n", "XP");
+  alpha.Write("pub/a.zip", std::string(300, 'a'));
+  bravo.Write("pub/b.zip", std::string(300, 'b'));
+  alpha.Post({"--crash", "--request", "NOTHING", "--request", "B.*,SESAME", "2:280/2"});
+  bravo.Post({"--hold", "--request", "A.ZIP", "2:280/1"});
+  ASSERT_NO_FATAL_FAILURE(Call(alpha, bravo, kOnlyFts1));
+
+  EXPECT_THAT(alpha.ReceivedFiles(), ElementsAre("B.ZIP=" + std::string(300, 'b')));
+  EXPECT_THAT(bravo.ReceivedFiles(), ElementsAre("A.ZIP=" + std::string(300, 'a')));
+  EXPECT_THAT(alpha.Reports(), testing::IsEmpty());
+  EXPECT_EQ(alpha.CountInLog("Calling "), 1);
+}
+
+}  // namespace
+}  // namespace qx::test
