@@ -11,7 +11,6 @@
 #include "foundation/input/keyboard_lock.h"
 #include "foundation/status/clock_display.h"
 #include "foundation/status/main_screen.h"
-#include "line/port/port.h"
 #include "startup/event_settings.h"
 
 namespace qx {
@@ -39,9 +38,6 @@ std::optional<MenuTopic> ChooseCommand(MenuBar& bar) {
 bool HandleConsoleKey(Key key) {
   if (KeyboardLocked()) return false;
   if (const std::optional<UserKey> user_key = UserKeyOf(key)) return RunUserKey(*user_key);
-
-  // The end of the modem's last response would pass for a call, and close the menu or screen at once.
-  if (ComPeekChar() == '\n') ComGetChar();
 
   MenuBar bar(ConsoleMenus(), ConsoleMenuStyle());
   if (!bar.Start(AsksForHelp(key) ? Key::kAltP : key)) return false;

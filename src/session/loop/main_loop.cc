@@ -107,6 +107,8 @@ void RequestImmediateCall() {
 
 void ServeKey() {
   if (!KeyAvailable()) return;
+  // A console screen would take an unread response of the modem for a call, and close at once.
+  if (ComCharReady() && !ComCarrier()) return;
   const Key key = GetKey();
   WakeScreen();
   if (!FeedKeyboardLock(key)) return;

@@ -50,7 +50,6 @@ TEST_F(ConsoleKeyTest, SettingsToggleInTheOpenMenuWhereTheyAreAvailable) {
 
   g_mailer.Options = MailerOption::kAnswerAfterDelay | MailerOption::kAnyPacketCountsAsMail;
   g_mailer.MailErrorlevel = 50;
-  line_.Send("\n");  // What is left of an "OK" is no call.
   operator_.Sees("Answer               On");
   toggle_all();
   operator_.Sees("Answer               Off").Sees("NoAnswer").Then([] { EXPECT_FALSE(KeyWaitPortWatch()); });
