@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/code_page.h"
 #include "platform/directory_cache.h"
@@ -40,6 +43,17 @@ void Descend(ResolvedPath& resolved, std::string_view name, bool last) {
     }
   }
   resolved.Error = last ? KesErrorCode::kFileNotFound : KesErrorCode::kPathNotFound;
+}
+
+std::string WithoutLinks(const std::string& host_path) {
+  std::array<char, PATH_MAX> buffer{};
+  if (realpath(host_path.c_str(), buffer.data()) != nullptr) return buffer.data();
+  if (host_path == "." || host_path == "/") return host_path;
+
+  const size_t slash = host_path.rfind('/');
+  std::string real = WithoutLinks(slash == std::string::npos ? "." : host_path.substr(0, std::max<size_t>(slash, 1)));
+  if (!real.ends_with('/')) real += '/';
+  return real + host_path.substr(slash + 1);
 }
 
 bool MatchesPattern(std::string_view name, std::string_view mask) {
@@ -88,6 +102,8 @@ ResolvedPath ResolvePath(std::string_view path) {
 }
 
 std::string HostPath(std::string_view path) { return ResolvePath(path).Host; }
+
+std::string RealHostPath(std::string_view path) { return path.empty() ? "" : WithoutLinks(HostPath(path)); }
 
 std::string ProgramPath(std::string_view host_path) {
   std::string path = host_path.starts_with('/') ? std::string{kRootDrive, ':'} : std::string();

@@ -20,6 +20,9 @@ ResolvedPath ResolvePath(std::string_view path);
 // The form of `path` to hand to a child program.
 std::string HostPath(std::string_view path);
 
+// The absolute host path without links, "." and "..". Names that do not exist are left as given.
+std::string RealHostPath(std::string_view path);
+
 // A host path in the programs' form: "/var/mail" becomes "C:\var\mail".
 std::string ProgramPath(std::string_view host_path);
 

@@ -17,8 +17,9 @@ std::string AddFileName(Draft& draft, MsgAttribute kind, const std::string& name
   if (!draft.Subject.empty() && (draft.Attribute & kFileAttributes) != kind) {
     return "--subject, --attach, --request and --update exclude one another";
   }
-  if (kind == MsgAttribute::kFileAttached && !KesFileExists(name))
+  if (kind == MsgAttribute::kFileAttached && !KesFileExists(name)) {
     return FileErrorText(name, KesErrorCode::kFileNotFound);
+  }
   // The mailer runs in a directory of its own.
   const std::string word = kind == MsgAttribute::kFileRequest ? name : ExpandPathName(name);
   if (word.empty() || !NoCharInSet(word, kBlankAndControls)) return "\"" + word + "\": a name must be one word";

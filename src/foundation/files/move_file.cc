@@ -5,6 +5,7 @@
 #include "foundation/files/file_ops.h"
 #include "foundation/files/kes_file.h"
 #include "foundation/files/paths.h"
+#include "foundation/files/same_path.h"
 #include "foundation/text/strings.h"
 
 namespace qx {
@@ -41,7 +42,7 @@ void CountBundle(std::string& extension) {
 
 bool SameDirectoryNoWildcards(std::string_view source, std::string_view target) {
   return !HasWildcards(FileNamePart(source)) && !HasWildcards(FileNamePart(target)) &&
-         EqualsIgnoreCase(DirectoryPart(source), DirectoryPart(target));
+         IsSamePath(DirectoryPart(source), DirectoryPart(target));
 }
 
 // Whether the rename that has just failed did so because of a file at `target`.

@@ -5,10 +5,10 @@
 #include "foundation/files/kes_error.h"
 #include "foundation/files/kes_file.h"
 #include "foundation/status/call_state.h"
+#include "foundation/status/file_error.h"
 #include "foundation/status/human_callers.h"
 #include "foundation/status/loop_state.h"
 #include "foundation/status/main_screen.h"
-#include "foundation/status/status_line.h"
 #include "foundation/time/now.h"
 #include "line/nodelist/own_address.h"
 #include "line/watch/external_semaphores.h"
@@ -26,7 +26,7 @@ namespace {
 constexpr int kOpenWaitTenths = 100;
 
 [[noreturn]] void ExitOnEventFile(KesErrorCode error) {
-  ShowStatus(StatusMode::kActivity, "? " + FileErrorText(SystemFile(kEventFileName), error));
+  ShowFileError(SystemFile(kEventFileName), error);
   ExitWithReason(ExitReason::kExternalError);
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/files/paths.h"
 #include "foundation/process/program.h"
 #include "foundation/status/event_state.h"
+#include "foundation/status/file_error.h"
 #include "foundation/status/status_line.h"
 #include "foundation/time/now.h"
 #include "mail/history/history_file.h"
@@ -112,7 +113,7 @@ bool InCurrentEvent(const DateTimeRec& time) {
 }
 
 [[noreturn]] void ExitOnHistory(const std::string& name) {
-  ShowStatus(StatusMode::kActivity, "? " + FileErrorText(name));
+  ShowFileError(name);
   ExitWithReason(ExitReason::kExternalError);
 }
 

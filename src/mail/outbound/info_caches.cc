@@ -6,7 +6,7 @@
 
 #include "foundation/files/file_ops.h"
 #include "foundation/files/kes_file.h"
-#include "foundation/status/status_line.h"
+#include "foundation/status/file_error.h"
 #include "mail/outbound/bundle_manager.h"
 #include "mail/outbound/work_files.h"
 #include "mail/store/file_info_list.h"
@@ -90,8 +90,7 @@ bool WriteCache(const std::string& path, ByteSpan contents, UnixTime stamp) {
       KesFileClose(file)) {
     return true;
   }
-  ShowStatus(StatusMode::kActivity, "? " + FileErrorText(path));
-  return false;
+  return ShowFileError(path);
 }
 
 bool WriteCaches() {
@@ -106,15 +105,13 @@ void DeleteCaches() {
   KesDeleteFile(MsgCachePath());
 }
 
-UnixTime TimeOf(const std::string& path) { return KesGetFileTime(path).value_or(0); }
-
 bool AreCurrent(const MsgCache& cache) {
   const std::string rescan_name(kRescanSemaphoreName);
-  const UnixTime netmail_rescan_time = TimeOf(g_directories.Netmail + rescan_name);
+  const UnixTime netmail_rescan_time = WriteTimeOf(g_directories.Netmail + rescan_name);
   g_semaphores.SeenTimes.NetmailDirectory = netmail_rescan_time;
-  return TimeOf(SystemFile(kRouteFileName)) == TimeOf(BundleCachePath()) &&
-         TimeOf(g_directories.Semaphore + rescan_name) == TimeOf(MsgCachePath()) &&
-         TimeOf(SystemFile(kEventFileName)) == TimeOf(FileInfoListPath()) &&
+  return WriteTimeOf(SystemFile(kRouteFileName)) == WriteTimeOf(BundleCachePath()) &&
+         WriteTimeOf(g_directories.Semaphore + rescan_name) == WriteTimeOf(MsgCachePath()) &&
+         WriteTimeOf(SystemFile(kEventFileName)) == WriteTimeOf(FileInfoListPath()) &&
          netmail_rescan_time == cache.NetmailRescanTime;
 }
 

@@ -5,9 +5,9 @@
 
 #include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
+#include "foundation/files/same_path.h"
 #include "foundation/process/scoped.h"
 #include "foundation/status/call_state.h"
-#include "foundation/text/strings.h"
 #include "foundation/time/now.h"
 #include "mail/queue/queue_access.h"
 #include "mail/queue/queue_destinations.h"
@@ -153,12 +153,11 @@ bool FileQueue::SetStatusTime(int32_t position, Flags<FileQueueStatus> status, U
 
 bool FileQueue::FileStillQueued(std::string_view file_name, int32_t except_position) {
   const ScopedValue resume_there(read_position_, read_position_);
-  const std::string wanted = SlashToBackslash(file_name);
   Seek(kFirstRecord);
   while (const std::optional<FileQueueEntry> entry = ReadNext(Status::kDel | Status::kFReq)) {
     const bool expired = entry->Status.Has(Status::kUntil) && entry->ModifierTime < now_;
     if (entry->Status.Has(Status::kFile) && entry->Position != except_position && !expired &&
-        !HasWildcards(entry->FileName) && EqualsIgnoreCase(SlashToBackslash(entry->FileName), wanted)) {
+        !HasWildcards(entry->FileName) && IsSamePath(entry->FileName, file_name)) {
       return true;
     }
   }

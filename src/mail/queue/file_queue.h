@@ -61,7 +61,8 @@ class FileQueue {
   [[nodiscard]] bool SetStatus(int32_t position, Flags<FileQueueStatus> status);
   [[nodiscard]] bool SetStatusTime(int32_t position, Flags<FileQueueStatus> status, UnixTime modifier_time);
 
-  // Whether a live File entry other than the one at `except_position` still sends the file. Also true when Failed.
+  // Whether a live File entry other than the one at `except_position` still sends the file, however it spells
+  // the path. Also true when Failed.
   bool FileStillQueued(std::string_view file_name, int32_t except_position);
 
   // The next entry to send to the connected remote under the current event; none as for ReadNext.

@@ -8,6 +8,7 @@
 #include "foundation/files/paths.h"
 #include "foundation/files/write_buffer.h"
 #include "foundation/log/log.h"
+#include "foundation/status/file_error.h"
 #include "foundation/text/strings.h"
 #include "mail/queue/queue_access.h"
 #include "mail/send/post_session_update.h"
@@ -42,11 +43,6 @@ bool CreatePackSemaphore() {
   return false;
 }
 
-bool ShowFailure(const std::string& path, KesErrorCode error = LastKesError) {
-  ShowStatus(StatusMode::kActivity, "? " + FileErrorText(path, error));
-  return false;
-}
-
 bool HasExpired(const FileQueueEntry& entry, UnixTime now) {
   return entry.Status.Has(Status::kUntil) && !entry.Status.Has(Status::kNoExpiry | Status::kLock) &&
          entry.ModifierTime <= now;
@@ -55,8 +51,8 @@ bool HasExpired(const FileQueueEntry& entry, UnixTime now) {
 void DisposeMatchingFiles(const FileQueueEntry& entry) {
   const std::vector<KesFindResult> files = FindFiles(entry.FileName, kFindPlainFiles);
   if (files.empty()) {
-    ShowFailure(entry.FileName,
-                LastKesError == KesErrorCode::kNoMoreFiles ? KesErrorCode::kFileNotFound : LastKesError);
+    ShowFileError(entry.FileName,
+                  LastKesError == KesErrorCode::kNoMoreFiles ? KesErrorCode::kFileNotFound : LastKesError);
   }
   const Disposal disposal = entry.Status.Has(Status::kTfsNow) ? Disposal::kTruncate : Disposal::kRemove;
   for (const KesFindResult& file : files) {
@@ -66,8 +62,8 @@ void DisposeMatchingFiles(const FileQueueEntry& entry) {
 
 }  // namespace
 
-// The queue is rewritten in place, by way of a work copy. At every
-// moment one of two files is complete on disk: the queue while its PackMarker is 0, else the work copy.
+// The queue is rewritten in place, by way of a work copy. At every moment one of two files is complete on disk: the
+// queue while its PackMarker is 0, else the work copy.
 class FileQueuePacker {
  public:
   explicit FileQueuePacker(FileQueue& queue) : queue_(queue) {}
@@ -92,7 +88,7 @@ class FileQueuePacker {
   bool PrepareWorkCopy() {
     if (header_.PackMarker != 0) {
       const bool opened = KesFileOpen(WorkCopyPath(), kUpdateDenyAll, work_copy_);
-      if (!opened && LastKesError != KesErrorCode::kFileNotFound) return ShowFailure(WorkCopyPath());
+      if (!opened && LastKesError != KesErrorCode::kFileNotFound) return ShowFileError(WorkCopyPath());
       if (opened) {
         ShowStatus(StatusMode::kActivityOnly, "  Recovering from previously failed pack attempt");
         return true;
@@ -110,15 +106,15 @@ class FileQueuePacker {
     header_.PackMarker = FileQueueHeader::kPackUnderWay;
     if (!KesFileCreate(WorkCopyPath(), kUpdateDenyAll | KesOpenMode::kPrivate, work_copy_) ||
         !output_.Write(header_.Encode())) {
-      return ShowFailure(WorkCopyPath());
+      return ShowFileError(WorkCopyPath());
     }
     while (std::optional<FileQueueEntry> entry = queue_.ReadNext(Status::kDel)) {
       if (!Take(*entry)) return false;
       lock_.Refresh();
       RefreshAliveSemaphore();
     }
-    if (queue_.Failed()) return ShowFailure(FileQueuePath(), queue_.LastError());
-    return (output_.Flush() && KesFileFlush(work_copy_)) || ShowFailure(WorkCopyPath());
+    if (queue_.Failed()) return ShowFileError(FileQueuePath(), queue_.LastError());
+    return (output_.Flush() && KesFileFlush(work_copy_)) || ShowFileError(WorkCopyPath());
   }
 
   bool Take(FileQueueEntry& entry) {
@@ -150,12 +146,12 @@ class FileQueuePacker {
   // Copies the record itself, which may hold more than this program knows of.
   bool Keep(const FileQueueEntry& entry) {
     const std::optional<ByteSpan> stored = queue_.RecordAt(entry.Position, 0);
-    if (!stored) return ShowFailure(FileQueuePath(), queue_.LastError());
+    if (!stored) return ShowFileError(FileQueuePath(), queue_.LastError());
     ByteWriter record;
     record.Raw(*stored);
     record.At(FileQueueEntry::kStatusOffset).U32(entry.Status.bits());
     output_size_ += static_cast<int32_t>(stored->size());
-    return output_.Write(record.View()) || ShowFailure(WorkCopyPath());
+    return output_.Write(record.View()) || ShowFileError(WorkCopyPath());
   }
 
   bool CopyBack() {
@@ -168,20 +164,20 @@ class FileQueuePacker {
   }
 
   bool CopyRecords() {
-    if (!queue_.CutAt(FileQueue::kFirstRecord)) return ShowFailure(FileQueuePath());
-    if (KesFileSeek(work_copy_, FileQueue::kFirstRecord) < 0) return ShowFailure(WorkCopyPath());
+    if (!queue_.CutAt(FileQueue::kFirstRecord)) return ShowFileError(FileQueuePath());
+    if (KesFileSeek(work_copy_, FileQueue::kFirstRecord) < 0) return ShowFileError(WorkCopyPath());
     Bytes piece(kCopySize);
     while (const int64_t count = KesFileRead(work_copy_, piece)) {
-      if (count < 0) return ShowFailure(WorkCopyPath());
-      if (!KesFileWriteAll(queue_.file_, ByteSpan(piece).first(count))) return ShowFailure(FileQueuePath());
+      if (count < 0) return ShowFileError(WorkCopyPath());
+      if (!KesFileWriteAll(queue_.file_, ByteSpan(piece).first(count))) return ShowFileError(FileQueuePath());
     }
-    return KesFileFlush(queue_.file_) || ShowFailure(FileQueuePath());
+    return KesFileFlush(queue_.file_) || ShowFileError(FileQueuePath());
   }
 
   bool WriteMarker(int32_t marker) {
     header_.PackMarker = marker;
     return (KesFileWriteAt(queue_.file_, 0, header_.Encode()) && KesFileFlush(queue_.file_)) ||
-           ShowFailure(FileQueuePath());
+           ShowFileError(FileQueuePath());
   }
 
   FileQueue& queue_;

@@ -3,6 +3,7 @@
 #include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
 #include "foundation/files/text_line_reader.h"
+#include "foundation/status/file_error.h"
 #include "foundation/status/status_line.h"
 #include "foundation/time/now.h"
 #include "mail/route/route_parser.h"
@@ -11,15 +12,13 @@
 namespace qx {
 namespace {
 
-void ShowError(const std::string& text) { ShowStatus(StatusMode::kActivity, "? " + text); }
-
 class RouteCompiler : public TextLineReader {
  public:
   CompileResult Compile() {
     // Taken before the text is read, so that an edit made meanwhile is noticed next time.
     const UnixTime source_time = KesGetFileTime(source_).value_or(0);
-    if (!Open(source_, kReadDenyWrite)) return CannotStart(FileErrorText(source_, LastError()));
-    if (!KesFileOpenOrCreate(target_, kUpdateDenyWrite, output_)) return CannotStart(FileErrorText(target_));
+    if (!Open(source_, kReadDenyWrite)) return CannotStart(source_, LastError());
+    if (!KesFileOpenOrCreate(target_, kUpdateDenyWrite, output_)) return CannotStart(target_);
 
     const CompileResult result = Translate(source_time);
     if (result == CompileResult::kCompiled) {
@@ -32,8 +31,8 @@ class RouteCompiler : public TextLineReader {
   }
 
  private:
-  static CompileResult CannotStart(const std::string& report) {
-    ShowError(report);
+  static CompileResult CannotStart(const std::string& name, KesErrorCode error = LastKesError) {
+    ShowFileError(name, error);
     return CompileResult::kCannotStart;
   }
 
@@ -41,14 +40,16 @@ class RouteCompiler : public TextLineReader {
 
   CompileResult Translate(UnixTime source_time) {
     ProcessAll();
-    if (LastError() != KesErrorCode::kNone) return CannotStart(FileErrorText(source_, LastError()));
+    if (LastError() != KesErrorCode::kNone) return CannotStart(source_, LastError());
     if (const RouteParser::SyntaxError& error = parser_.Error(); error.Kind != RouteError::kNone) {
-      for (const std::string& message : error.Messages) ShowError(FileNamePart(source_) + ": " + message);
-      ShowError(source_ + ": " + RouteErrorText(error.Kind));
+      for (const std::string& message : error.Messages) {
+        ShowStatus(StatusMode::kActivity, "? " + FileNamePart(source_) + ": " + message);
+      }
+      ShowStatus(StatusMode::kActivity, "? " + source_ + ": " + RouteErrorText(error.Kind));
       return CompileResult::kFailed;
     }
     if (WriteOutput(source_time)) return CompileResult::kCompiled;
-    ShowError(FileErrorText(target_));
+    ShowFileError(target_);
     return CompileResult::kFailed;
   }
 

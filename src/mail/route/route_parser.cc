@@ -87,7 +87,7 @@ bool RouteParser::BeginSection(std::string_view tag, std::string_view line) {
   if (tag.size() != 1 || tag[0] < kFirstSectionTag || tag[0] > kLastSectionTag || tag[0] == kExitEventTag) {
     return Fail(RouteError::kSourceFormat, "Invalid SCHEDULE construct: \"" + std::string(line) + "\"");
   }
-  tokens_.push_back(SectionToken(tag[0]));
+  tokens_.U8(SectionToken(tag[0]));
   command_ = &KeywordOf(RouteToken::kSchedule);
   return true;
 }
@@ -97,7 +97,7 @@ void RouteParser::BeginStatement(const RouteKeyword& keyword) {
   target_expected_ = HasTarget(keyword.Token);
   const bool continues_list =
       command_ == &keyword && !name_expected_ && !target_expected_ && keyword.Token != RouteToken::kExcept;
-  if (!continues_list) tokens_.push_back(static_cast<uint8_t>(keyword.Token));
+  if (!continues_list) tokens_.U8(static_cast<uint8_t>(keyword.Token));
   command_ = &keyword;
   list_empty_ = true;
 }
@@ -108,7 +108,7 @@ bool RouteParser::AddToStatement(const std::string& word) {
     return false;
   }
   if (std::exchange(name_expected_, false)) {
-    PutText(word);
+    tokens_.Counted(word, word.size());
     return true;
   }
   list_empty_ = false;
@@ -128,7 +128,7 @@ bool RouteParser::AddFlag(const std::string& word) {
     return Fail(RouteError::kSourceCommand, word + ": Flags not allowed for this command");
   }
   if (flag.size() > kMaxFlagLength) return Fail(RouteError::kSourceCommand, "Invalid flag (>50 characters): " + word);
-  PutText(flag);
+  tokens_.Counted(flag, flag.size());
   return true;
 }
 
@@ -159,19 +159,11 @@ void RouteParser::PutElement(RouteElementType type, const NetAddress& address) {
   // A list right after the tag of a SCHEDULE line is a QUALIFY statement.
   if (command_->Token == RouteToken::kSchedule) {
     command_ = &KeywordOf(RouteToken::kQualify);
-    tokens_.push_back(static_cast<uint8_t>(RouteToken::kQualify));
+    tokens_.U8(static_cast<uint8_t>(RouteToken::kQualify));
   }
-  tokens_.push_back(static_cast<uint8_t>(type));
+  tokens_.U8(static_cast<uint8_t>(type));
   const std::array<uint16_t, 4> words = {address.Zone, address.Net, address.Node, address.Point};
-  for (const uint16_t word : std::span(words).first(AddressWordCount(type))) {
-    tokens_.push_back(static_cast<uint8_t>(word));
-    tokens_.push_back(static_cast<uint8_t>(word >> 8));
-  }
-}
-
-void RouteParser::PutText(std::string_view text) {
-  tokens_.push_back(static_cast<uint8_t>(text.size()));
-  tokens_.insert(tokens_.end(), text.begin(), text.end());
+  for (const uint16_t word : std::span(words).first(AddressWordCount(type))) tokens_.U16(word);
 }
 
 bool RouteParser::Fail(RouteError kind, std::string message) {

@@ -23,7 +23,7 @@ class RouteParser {
   // Takes a line without its comment. False at the first error, after which no more lines may be given.
   [[nodiscard]] bool ParseLine(std::string_view line);
 
-  const Bytes& Tokens() const { return tokens_; }
+  ByteSpan Tokens() const { return tokens_.View(); }
   const SyntaxError& Error() const { return error_; }
 
  private:
@@ -34,10 +34,9 @@ class RouteParser {
   bool AddAddress(const std::string& word);
   void AddOwnPoints();
   void PutElement(RouteElementType type, const NetAddress& address);
-  void PutText(std::string_view text);
   bool Fail(RouteError kind, std::string message);
 
-  Bytes tokens_;
+  ByteWriter tokens_;
   SyntaxError error_;
   const RouteKeyword* command_ = nullptr;
   bool list_empty_ = false;

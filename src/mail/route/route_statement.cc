@@ -36,24 +36,24 @@ ListMatch MatchElement(const RouteListElement& element, const NetAddress& addres
 
 class StatementReader {
  public:
-  explicit StatementReader(ByteSpan tokens) : rest_(tokens) {}
+  explicit StatementReader(ByteSpan tokens) : in_(tokens) {}
 
   EventStatements Read(char event_tag) {
     EventStatements result;
     bool applies = true;
     bool own_section_seen = false;
-    while (!rest_.empty() && error_ == RouteError::kNone) {
-      const uint8_t token = TakeByte();
+    while (!AtEnd() && error_ == RouteError::kNone) {
+      const uint8_t token = in_.U8();
       if (token >= kFirstSectionToken) {
         applies = token == SectionToken(event_tag);
         if (own_section_seen && !applies) break;
         own_section_seen = applies;
-      } else if (!rest_.empty()) {  // a command may end the file without a list
+      } else if (!AtEnd()) {  // a command may end the file without a list
         RouteStatement statement = ReadStatement(static_cast<RouteToken>(token));
         if (applies) result.Statements.push_back(std::move(statement));
       }
     }
-    result.Error = error_;
+    result.Error = error_ == RouteError::kNone && !in_.Ok() ? RouteError::kInvalidBinaryFormat : error_;
     return result;
   }
 
@@ -61,18 +61,18 @@ class StatementReader {
   RouteStatement ReadStatement(RouteToken command) {
     RouteStatement statement;
     statement.Command = command;
-    if (command == RouteToken::kScript) statement.ScriptName = TakeText();
+    if (command == RouteToken::kScript) statement.ScriptName = ReadText();
     if (HasTarget(command)) {
       const RouteListElement target = ReadElement();
       if (target.Type != RouteElementType::kExact) error_ = RouteError::kInvalidBinaryFormat;
       statement.Target = target.Address;
     }
     statement.Lists.emplace_back();
-    while (!rest_.empty()) {
-      if (rest_.front() == static_cast<uint8_t>(RouteToken::kExcept)) {
-        TakeByte();
+    while (!AtEnd()) {
+      if (Peek() == static_cast<uint8_t>(RouteToken::kExcept)) {
+        in_.Skip(1);
         statement.Lists.emplace_back();
-      } else if (rest_.front() <= static_cast<uint8_t>(RouteElementType::kFlagAbsent)) {
+      } else if (Peek() <= static_cast<uint8_t>(RouteElementType::kFlagAbsent)) {
         statement.Lists.back().push_back(ReadElement());
       } else {
         break;
@@ -83,38 +83,23 @@ class StatementReader {
 
   RouteListElement ReadElement() {
     RouteListElement element;
-    element.Type = static_cast<RouteElementType>(TakeByte());
+    element.Type = static_cast<RouteElementType>(in_.U8());
     if (element.Type == RouteElementType::kFlagPresent || element.Type == RouteElementType::kFlagAbsent) {
-      element.FramedFlag = "," + TakeText() + ",";
+      element.FramedFlag = "," + ReadText() + ",";
     } else if (element.Type > RouteElementType::kExact) {
       error_ = RouteError::kInvalidToken;
     }
     NetAddress& address = element.Address;
     const std::array words = {&address.Zone, &address.Net, &address.Node, &address.Point};
-    for (uint16_t* word : std::span(words).first(AddressWordCount(element.Type))) {
-      const uint8_t low = TakeByte();
-      *word = static_cast<uint16_t>(low | TakeByte() << 8);
-    }
+    for (uint16_t* word : std::span(words).first(AddressWordCount(element.Type))) *word = in_.U16();
     return element;
   }
 
-  std::string TakeText() {
-    std::string text(TakeByte(), ' ');
-    for (char& c : text) c = static_cast<char>(TakeByte());
-    return text;
-  }
+  std::string ReadText() { return std::string(AsText(in_.Raw(in_.U8()))); }
+  uint8_t Peek() const { return ByteReader(in_).U8(); }
+  bool AtEnd() const { return !in_.Ok() || in_.Remaining() == 0; }
 
-  uint8_t TakeByte() {
-    if (rest_.empty()) {
-      if (error_ == RouteError::kNone) error_ = RouteError::kInvalidBinaryFormat;
-      return 0;
-    }
-    const uint8_t byte = rest_.front();
-    rest_ = rest_.subspan(1);
-    return byte;
-  }
-
-  ByteSpan rest_;
+  ByteReader in_;
   RouteError error_ = RouteError::kNone;
 };
 

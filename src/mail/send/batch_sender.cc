@@ -9,6 +9,7 @@
 #include "foundation/status/call_state.h"
 #include "foundation/status/session_window.h"
 #include "foundation/status/status_line.h"
+#include "foundation/text/strings.h"
 #include "mail/queue/file_queue.h"
 #include "mail/send/sent_files.h"
 #include "startup/activity_monitor.h"
@@ -63,7 +64,7 @@ BatchSender::Result BatchSender::Send(SendListEntry entry) {
                     entry.Flags);
   }
   if (outcome == SendOutcome::kFailed) {
-    ShowStatus(StatusMode::kSession, "? Unable to send " + entry.FileName);
+    ShowStatus(StatusMode::kSession, "? Unable to send " + UpperCaseStr(entry.FileName));
     return Result::kTransferFailed;
   }
 

@@ -8,6 +8,7 @@
 
 #include "foundation/files/paths.h"
 #include "foundation/status/call_state.h"
+#include "foundation/status/file_error.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/now.h"
@@ -87,7 +88,7 @@ class Packer {
   uint32_t ActiveFileNumber() const { return g_bundles.Table().FileNumber(g_bundles.ActiveSlot()); }
 
   bool Report(const std::string& line) const;
-  bool ReportFile(std::string_view path) const { return Report("? " + FileErrorText(path)); }
+  bool ReportFile(std::string_view path) const { return ShowFileError(path, LastKesError, mode_); }
 
   const StatusMode mode_;
   const PackScope scope_;
@@ -248,10 +249,7 @@ bool Packer::Report(const std::string& line) const {
 }  // namespace
 
 bool PackMailForRemote(StatusMode mode, PackScope scope, RequestForm form) {
-  if (!EnsureSendList()) {
-    ShowStatus(mode, "? " + FileErrorText(SendListFileName()));
-    return false;
-  }
+  if (!EnsureSendList()) return ShowFileError(SendListFileName(), LastKesError, mode);
   if (g_call.RemoteAkas.empty()) return true;
 
   CreateScanSemaphore();

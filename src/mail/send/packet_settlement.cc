@@ -7,6 +7,7 @@
 
 #include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
+#include "foundation/status/file_error.h"
 #include "foundation/status/loop_state.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
@@ -19,24 +20,18 @@
 namespace qx {
 namespace {
 
-constexpr int kMessageWaitTenths = 600;
-
-void ReportFile(uint32_t number) { ShowStatus(StatusMode::kActivity, "? " + FileErrorText(MsgFilePath(number))); }
-
 void ReportBundle() { ShowStatus(StatusMode::kActivity, g_bundles.ErrorLine()); }
 
 // Opens a message for changing. Any failure but a missing file is reported.
 std::optional<StoredMsgHeader> OpenMessage(uint32_t number, KesFile& file) {
-  const bool opened = OpenSharedFile(MsgFilePath(number), kUpdateDenyNone, kMessageWaitTenths, file);
+  const bool opened = OpenSharedFile(MsgFilePath(number), kUpdateDenyNone, kMsgOpenTenths, file);
   const std::optional<StoredMsgHeader> header = opened ? ReadMsgHeader(file) : std::nullopt;
-  if (!header && LastKesError != KesErrorCode::kFileNotFound) ReportFile(number);
+  if (!header && LastKesError != KesErrorCode::kFileNotFound) ShowFileError(MsgFilePath(number));
   return header;
 }
 
 bool Rewrite(uint32_t number, KesFile& file, const StoredMsgHeader& header) {
-  if (RewriteMsgHeader(file, header) && KesFileClose(file)) return true;
-  ReportFile(number);
-  return false;
+  return (RewriteMsgHeader(file, header) && KesFileClose(file)) || ShowFileError(MsgFilePath(number));
 }
 
 void SetReplyLink(uint32_t number, uint16_t StoredMsgHeader::*link, uint16_t value) {
@@ -53,7 +48,7 @@ void SetReplyLink(uint32_t number, uint16_t StoredMsgHeader::*link, uint16_t val
 }
 
 void DeleteMessage(uint32_t number, const StoredMsgHeader& header) {
-  if (!KesDeleteFile(MsgFilePath(number))) ReportFile(number);
+  if (!KesDeleteFile(MsgFilePath(number))) ShowFileError(MsgFilePath(number));
   SetReplyLink(header.ReplyTo, &StoredMsgHeader::NextReply, header.NextReply);
   SetReplyLink(header.NextReply, &StoredMsgHeader::ReplyTo, header.ReplyTo);
 }
@@ -65,7 +60,8 @@ void MarkSent(uint32_t number, KesFile& file, StoredMsgHeader header) {
 }
 
 void LockMessage(uint32_t number) {
-  if (!KesSetFileAttr(MsgFilePath(number), KesFileAttr::kReadOnly | KesFileAttr::kArchive)) ReportFile(number);
+  if (!KesSetFileAttr(MsgFilePath(number), KesFileAttr::kReadOnly | KesFileAttr::kArchive))
+    ShowFileError(MsgFilePath(number));
 }
 
 // A packet's name tells its bundle, but the empty packet of an FTS-1 session has none and may bear the number of
@@ -164,8 +160,9 @@ PacketSettler::Fate PacketSettler::CheckAttachedFilesSent(const StoredMsgHeader&
   SendListFlags flags;
   auto entry = std::ranges::find_if(later_entries_, [number](const SendListEntry& e) { return IsFileOf(number, e); });
   for (; entry != later_entries_.end() && IsFileOf(number, *entry); ++entry) {
-    if (entry->Flags.Has(SendFlag::kAccountedFor) || !entry->Flags.Has(SendFlag::kSent | SendFlag::kFileError))
+    if (entry->Flags.Has(SendFlag::kAccountedFor) || !entry->Flags.Has(SendFlag::kSent | SendFlag::kFileError)) {
       continue;
+    }
     entry->Flags.Set(SendFlag::kAccountedFor);
     flags |= entry->Flags;
     ++accounted_for;

@@ -46,8 +46,9 @@ bool SettleSession(Entries& entries) {
 
   PacketSettler packets(queue, files);
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].IsIn(SendCategory::kSentPackets))
+    if (entries[i].IsIn(SendCategory::kSentPackets)) {
       packets.ApplySentPacket(entries[i], std::span(entries).subspan(i + 1));
+    }
   }
   return packets.Reprepare();
 }

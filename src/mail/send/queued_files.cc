@@ -7,6 +7,7 @@
 #include "foundation/files/find.h"
 #include "foundation/files/paths.h"
 #include "foundation/status/call_state.h"
+#include "foundation/status/file_error.h"
 #include "mail/queue/file_queue.h"
 #include "mail/send/send_list.h"
 
@@ -88,7 +89,7 @@ bool ForEachDue(FileQueue::Pass pass, StatusMode mode, AddEntry add) {
     if (!add(*entry)) return false;
   }
   if (!g_file_queue->Failed()) return true;
-  ShowStatus(mode, "? " + FileErrorText(FileQueuePath(), g_file_queue->LastError()));
+  ShowFileError(FileQueuePath(), g_file_queue->LastError(), mode);
   return !any_read;
 }
 

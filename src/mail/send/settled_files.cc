@@ -1,5 +1,6 @@
 #include "mail/send/settled_files.h"
 
+#include "foundation/status/file_error.h"
 #include "foundation/status/loop_state.h"
 #include "mail/queue/file_queue.h"
 
@@ -30,8 +31,7 @@ bool SettledFiles::Dispose(const std::string& path, SendListFlags flags, FileOwn
 void ReportQueueError() {
   const KesErrorCode error = EnsureFileQueue().LastError();
   // A record that is not there at all reads as the end of the file.
-  ShowStatus(StatusMode::kActivity,
-             "? " + FileErrorText(FileQueuePath(), error != KesErrorCode::kNone ? error : KesErrorCode::kReadError));
+  ShowFileError(FileQueuePath(), error != KesErrorCode::kNone ? error : KesErrorCode::kReadError);
 }
 
 }  // namespace qx

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "foundation/files/paths.h"
+#include "foundation/files/same_path.h"
 #include "foundation/files/text_line_reader.h"
-#include "foundation/status/status_line.h"
+#include "foundation/status/file_error.h"
 #include "foundation/text/strings.h"
 #include "mail/store/netmail_folder.h"
 #include "mail/store/netmail_index.h"
@@ -12,9 +14,7 @@
 namespace qx {
 namespace {
 
-void ShowListError(KesErrorCode error) {
-  ShowStatus(StatusMode::kActivity, "? " + FileErrorText(FileInfoListPath(), error));
-}
+std::string KeyOf(std::string_view path) { return UpperCaseStr(FileNamePart(path)); }
 
 bool IsKnownToBeSent(uint32_t number) {
   const OutboundMsgEntry* entry = g_netmail_index.FindMsgEntry(number);
@@ -26,7 +26,7 @@ bool IsKnownToBeSent(uint32_t number) {
     return header && header->Attribute.Has(MsgAttribute::kSent);
   }
   if (LastKesError == KesErrorCode::kAccessDenied || LastKesError == KesErrorCode::kSharingViolation) {
-    ShowListError(LastKesError);
+    ShowFileError(FileInfoListPath());
   }
   return false;
 }
@@ -45,33 +45,32 @@ bool AppendFileInfoLine(uint32_t message_number, std::string_view file_name) {
       KesFileWriteAll(file, MakeFileInfoLine(message_number, file_name)) && KesFileClose(file)) {
     return true;
   }
-  ShowListError(LastKesError);
-  return false;
+  return ShowFileError(FileInfoListPath());
 }
 
 bool FileInfoListReader::Open() {
-  messages_.clear();
+  attaches_.clear();
   TextLineReader reader;
   reader.SetCommentChar(std::nullopt);
   if (reader.Open(FileInfoListPath(), kReadDenyWrite)) {
     while (!reader.AtEnd() && reader.LastError() == KesErrorCode::kNone) {
       const std::vector<std::string> words = SplitWords(reader.ReadLine(), " ");
       const std::optional<uint32_t> number = words.size() < 2 ? std::nullopt : ParseMsgNumber(words[0]);
-      if (number) messages_[UpperCaseStr(words[1])].push_back(*number);
+      if (number) attaches_[KeyOf(words[1])].push_back({*number, words[1]});
     }
   }
   complete_ = reader.LastError() == KesErrorCode::kNone;
-  if (!complete_) ShowListError(reader.LastError());
+  if (!complete_) ShowFileError(FileInfoListPath(), reader.LastError());
   return complete_;
 }
 
-bool FileInfoListReader::IsStillAttached(std::string_view names, uint32_t excluded_number) const {
+bool FileInfoListReader::IsStillAttached(std::string_view path, uint32_t excluded_number) const {
   if (!complete_) return true;
-  const auto needs_file = [&](uint32_t number) { return number != excluded_number && !IsKnownToBeSent(number); };
-  return std::ranges::any_of(SplitWords(UpperCaseStr(names), " "), [&](const std::string& name) {
-    const auto found = messages_.find(name);
-    return found != messages_.end() && std::ranges::any_of(found->second, needs_file);
-  });
+  const auto found = attaches_.find(KeyOf(path));
+  return found != attaches_.end() && std::ranges::any_of(found->second, [&](const Attach& attach) {
+           return attach.MessageNumber != excluded_number && IsSamePath(attach.Path, path) &&
+                  !IsKnownToBeSent(attach.MessageNumber);
+         });
 }
 
 }  // namespace qx

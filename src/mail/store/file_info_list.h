@@ -23,12 +23,17 @@ class FileInfoListReader {
   // Reads the list as it is now. A failure is logged.
   [[nodiscard]] bool Open();
 
-  // Whether an unsent message other than `excluded_number` (0 for none) attaches one of the blank-separated `names`.
-  // When in doubt the answer is yes: for a message that cannot be read, and for every name unless Open succeeded.
-  bool IsStillAttached(std::string_view names, uint32_t excluded_number) const;
+  // Whether an unsent message other than `excluded_number` (0 for none) attaches the file, however it spells the path.
+  // When in doubt the answer is yes: for a message that cannot be read, and for every file unless Open succeeded.
+  bool IsStillAttached(std::string_view path, uint32_t excluded_number) const;
 
  private:
-  std::unordered_map<std::string, std::vector<uint32_t>> messages_;  // by file name in upper case
+  struct Attach {
+    uint32_t MessageNumber = 0;
+    std::string Path;
+  };
+
+  std::unordered_map<std::string, std::vector<Attach>> attaches_;  // by the file's own name, in upper case
   bool complete_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/files/flag_file.h"
 #include "foundation/log/log.h"
 #include "foundation/process/program.h"
+#include "foundation/status/file_error.h"
 #include "foundation/status/status_line.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
@@ -29,15 +30,12 @@ std::string ServerSemaphorePath(const std::string& extension = ByteToHex(kTaskNu
 
 // Ours is made before the search, so of two tasks that try at once at least one sees the other.
 bool AcquireServerSemaphore() {
-  if (KesFileExists(ServerSemaphorePath()) || !TouchWithRetries(ServerSemaphorePath(), kSemaphoreAttempts))
+  if (KesFileExists(ServerSemaphorePath()) || !TouchWithRetries(ServerSemaphorePath(), kSemaphoreAttempts)) {
     return false;
+  }
   if (FindFiles(ServerSemaphorePath("*"), kFindPlainFiles | KesFileAttr::kDirectory).size() <= 1) return true;
   ReleaseServerSemaphore();
   return false;
-}
-
-void ShowFileError(const std::string& path, KesErrorCode error = LastKesError) {
-  ShowStatus(StatusMode::kActivity, "? " + FileErrorText(path, error));
 }
 
 bool CheckServerPassword(const StoredMsgHeader& header) {
@@ -51,10 +49,7 @@ bool CheckServerPassword(const StoredMsgHeader& header) {
 bool StampRequestReceived(KesFile& file, StoredMsgHeader header) {
   header.Attribute.Set(MsgAttribute::kReceived);
   header.DateArrived = PackDateStamp(SnapshotNow());
-  if (!RewriteMsgHeader(file, header) || !KesFileFlush(file)) {
-    ShowFileError(file.Name);
-    return false;
-  }
+  if (!RewriteMsgHeader(file, header) || !KesFileFlush(file)) return ShowFileError(file.Name);
   LogWrite("  " + file.Name + ": Stamped as Rcvd");
   return true;
 }

@@ -62,7 +62,7 @@ FileAttaches::Attach FileAttaches::CheckWholeSubject(const ReceivedFile& file) {
   if (!received_.InTransit() && IsPacketName(file.SentName) && file.Renamed()) {
     return {.Result = Attach::kUsable};
   }
-  return TakeListed(file);
+  return TakeListed(file, received_.Header.Subject.Text());
 }
 
 FileAttaches::Attach FileAttaches::CheckNextWords() {
@@ -83,11 +83,11 @@ FileAttaches::Attach FileAttaches::CheckWord(const std::string& word) {
   if (const std::string name = FileNamePart(word); file == nullptr && !name.empty()) file = list_->FindBySentName(name);
   if (file == nullptr) return Refuse(Attach::kNotReceived, word);
   if (!file->Renamed() && !IsPlainFileName(file->SentName)) return Refuse(Attach::kInvalid, word);
-  return TakeListed(*file);
+  return TakeListed(*file, FileNamePart(word));
 }
 
-FileAttaches::Attach FileAttaches::TakeListed(const ReceivedFile& file) {
-  Attach attach = Locate(file.SentName, UpperCaseStr(file.StoredName));
+FileAttaches::Attach FileAttaches::TakeListed(const ReceivedFile& file, const std::string& name_in_subject) {
+  Attach attach = Locate(file.SentName, file.Renamed() ? UpperCaseStr(file.StoredName) : name_in_subject);
   // A packet that no message refers to must still be unpacked.
   if (attach.Result != Attach::kUsable) return attach;
   list_->Take(file);

@@ -40,7 +40,7 @@ class FileAttaches {
   Attach CheckWholeSubject(const ReceivedFile& file);
   Attach CheckNextWords();
   Attach CheckWord(const std::string& word);
-  Attach TakeListed(const ReceivedFile& file);
+  Attach TakeListed(const ReceivedFile& file, const std::string& name_in_subject);
   Attach Locate(const std::string& name, const std::string& stored_name) const;
   Attach Refuse(Attach::Outcome result, const std::string& name) const;
   void Apply(const Attach& attach, ReceivedMessage& message);

@@ -6,6 +6,7 @@
 #include "foundation/files/move_file.h"
 #include "foundation/files/paths.h"
 #include "foundation/status/event_state.h"
+#include "foundation/status/file_error.h"
 #include "foundation/status/loop_state.h"
 #include "foundation/status/status_line.h"
 #include "line/nodelist/own_address.h"
@@ -23,10 +24,8 @@ namespace {
 
 constexpr std::string_view kAreaTag = "AREA:";
 
-void Show(const std::string& text) { ShowStatus(StatusMode::kActivity, text); }
-
 PacketOutcome ShowFailure(const std::string& path, PacketOutcome outcome) {
-  Show("? " + FileErrorText(path));
+  ShowFileError(path);
   return outcome;
 }
 
@@ -36,19 +35,17 @@ std::string StartOfText(const ReceivedMessage& message) {
 
 // True when it is gone.
 bool DeleteEmptyMessage(const NewMsgFile& file) {
-  if (!KesDeleteFile(file.Path())) {
-    Show("? " + FileErrorText(file.Path()));
-    return false;
-  }
-  Show("  Empty message deleted");
+  if (!KesDeleteFile(file.Path())) return ShowFileError(file.Path());
+  ShowStatus(StatusMode::kActivity, "  Empty message deleted");
   g_netmail_index.SetNextMsgNumber(file.Number());
   return true;
 }
 
 void LogMessage(const ReceivedMessage& message, uint32_t number) {
-  Show("  Msg " + std::to_string(number) + ": from " + AddressToText(message.StatedOrigin) + " to " +
-       (message.InTransit() ? AddressToText(message.Destination) : message.Header.ToUserName.Text()) +
-       (message.HasFile() ? " (File)" : ""));
+  ShowStatus(StatusMode::kActivity,
+             "  Msg " + std::to_string(number) + ": from " + AddressToText(message.StatedOrigin) + " to " +
+                 (message.InTransit() ? AddressToText(message.Destination) : message.Header.ToUserName.Text()) +
+                 (message.HasFile() ? " (File)" : ""));
 }
 
 bool EventHolds(const StoredMsgHeader& header) {
@@ -75,7 +72,7 @@ PacketOutcome PacketUnpacker::UnpackPacket(int64_t size) {
   if (HoldsConferenceMail()) return PacketOutcome::kConference;
   if (reader_.Failed()) return SetAsideDamaged();
   if (!reader_.Rewind()) {
-    Show("? " + FileErrorText(path_));
+    ShowFileError(path_);
     SetAsideDamaged();
     return PacketOutcome::kStopRun;
   }
@@ -180,9 +177,9 @@ PacketOutcome PacketUnpacker::FinishPacket() {
   if (stored_any_ && !KesSyncFileSystem(g_directories.Netmail)) {
     return ShowFailure(g_directories.Netmail, PacketOutcome::kLeft);
   }
-  if (end == PacketReader::End::kShort) Show("  Short packet: " + path_);
+  if (end == PacketReader::End::kShort) ShowStatus(StatusMode::kActivity, "  Short packet: " + path_);
   if (!KesDeleteFile(path_)) {
-    Show("? " + FileErrorText(path_));
+    ShowFileError(path_);
     MarkAsSpent();
   }
   return PacketOutcome::kFinished;
@@ -190,19 +187,15 @@ PacketOutcome PacketUnpacker::FinishPacket() {
 
 PacketOutcome PacketUnpacker::SetAsideDamaged() {
   reader_.Close();
-  if (reader_.Failed()) Show("? " + FileErrorText(path_, reader_.ReadError()));
-  Show("? Invalid packet data: " + path_);
+  if (reader_.Failed()) ShowFileError(path_, reader_.ReadError());
+  ShowStatus(StatusMode::kActivity, "? Invalid packet data: " + path_);
   const MoveResult move =
       MoveOrCopyFile(path_, ForceExtension(path_, "BAD"), {.CopyAllowed = true, .MakeUnique = true});
-  if (move) {
-    Show("? \xC0\xC4Renamed to " + move.Target);
-  } else {
-    Show(
-        "? \xC0\xC4"
-        "Could not be renamed (" +
-        (move.TooManyNames ? "No new name" : KesErrorText(LastKesError)) + ")");
-    MarkAsSpent();
-  }
+  const std::string outcome =
+      move ? "Renamed to " + move.Target
+           : "Could not be renamed (" + (move.TooManyNames ? "No new name" : KesErrorText(LastKesError)) + ")";
+  ShowStatus(StatusMode::kActivity, "? \xC0\xC4" + outcome);
+  if (!move) MarkAsSpent();
   return PacketOutcome::kFinished;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/input/sounds.h"
 #include "foundation/log/log.h"
 #include "foundation/process/scoped.h"
+#include "foundation/status/file_error.h"
 #include "foundation/status/loop_state.h"
 #include "foundation/status/status_line.h"
 #include "line/watch/external_semaphores.h"
@@ -31,13 +32,6 @@ namespace {
 
 constexpr int64_t kSpareDiskBytes = 32767;
 
-void Show(const std::string& text) { ShowStatus(StatusMode::kActivity, text); }
-
-bool ShowFailure(const std::string& path) {
-  Show("? " + FileErrorText(path));
-  return false;
-}
-
 void ReportUnpacking() {
   const ScopedValue state(g_activity.State, g_activity.State | ActivityState::kProcessingMail);
   ReportActivity(ActivityCode::kUnpacking);
@@ -45,7 +39,7 @@ void ReportUnpacking() {
 
 bool HasRoomFor(int64_t packet_size) {
   if (DiskHasFreeBytes(g_directories.Netmail, packet_size + kSpareDiskBytes)) return true;
-  Show("? Insufficient diskspace to unpack messages");
+  ShowStatus(StatusMode::kActivity, "? Insufficient diskspace to unpack messages");
   return false;
 }
 
@@ -57,7 +51,7 @@ bool RenameForLaterRun(const std::string& directory, const std::string& path) {
   do {
     target = MakeHexFileName(directory).append(kPacketExtension);
   } while (KesQueryPathInfo(target));
-  return (KesRenameFile(path, target) && KesSyncDirectory(directory)) || ShowFailure(path);
+  return (KesRenameFile(path, target) && KesSyncDirectory(directory)) || ShowFileError(path);
 }
 
 // `packet_counts` says whether a received packet is reason enough.
@@ -87,8 +81,8 @@ class UnpackRun {
         FindFiles(directory + "*" + std::string(kPacketExtension), kFindPlainFiles);
     if (!packets.empty()) ReportUnpacking();
     for (const KesFindResult& packet : packets) {
-      if (packet.Attr.Has(KesFileAttr::kReadOnly)) continue;
       if (!HasRoomFor(packet.Size)) break;
+      if (packet.Attr.Has(KesFileAttr::kReadOnly)) continue;
       const PacketOutcome outcome = Unpack(directory, packet.Name, packet.Size, nullptr);
       if (outcome == PacketOutcome::kStopRun) break;
       if (outcome == PacketOutcome::kConference) ReportConferenceMail(directory + packet.Name);
@@ -122,12 +116,12 @@ class UnpackRun {
  private:
   bool UnpackListedPackets() {
     ReceivedListReader list;
-    if (!list.Open()) return LastKesError == KesErrorCode::kFileNotFound || ShowFailure(ReceivedListPath());
+    if (!list.Open()) return LastKesError == KesErrorCode::kFileNotFound || ShowFileError(ReceivedListPath());
     ReportUnpacking();
     while (const ReceivedFile* packet = list.FindNextPacket()) {
       list.Take(*packet);
       if (!UnpackListedPacket(DirectoryOfListed(list, packet->StoredName), packet->StoredName, list)) return false;
-      if (!list.MarkTakenDone()) return ShowFailure(ReceivedListPath());
+      if (!list.MarkTakenDone()) return ShowFileError(ReceivedListPath());
     }
     return true;
   }
@@ -138,7 +132,7 @@ class UnpackRun {
     const std::optional<int64_t> size = KesGetFileSize(path);
     if (!size) {
       const bool gone = LastKesError == KesErrorCode::kFileNotFound;
-      ShowFailure(path);
+      ShowFileError(path);
       return gone || RenameForLaterRun(directory, path);
     }
     disk_full_ = disk_full_ || !HasRoomFor(*size);
@@ -150,19 +144,21 @@ class UnpackRun {
 
   bool HandOverConferenceMail(const std::string& directory, const std::string& path) const {
     const bool renamed = IsPacketName(path) || MoveOrCopyFile(path, ForceExtension(path, "PKT"), {.CopyAllowed = true});
-    if (!renamed) Show("? " + path + ": Cannot rename file to .PKT (" + KesErrorText(LastKesError) + ")");
+    if (!renamed)
+      ShowStatus(StatusMode::kActivity,
+                 "? " + path + ": Cannot rename file to .PKT (" + KesErrorText(LastKesError) + ")");
     ReportConferenceMail(path);
     return renamed || RenameForLaterRun(directory, path);
   }
 
   PacketOutcome Unpack(const std::string& directory, const std::string& name, int64_t size, ReceivedListReader* list) {
-    if (!std::exchange(scanning_shown_, true)) Show("- Scanning received mail");
+    if (!std::exchange(scanning_shown_, true)) ShowStatus(StatusMode::kActivity, "- Scanning received mail");
     return PacketUnpacker(directory, name, list, totals_).UnpackPacket(size);
   }
 
   void ReportConferenceMail(const std::string& path) const {
     const bool ignored = conference_mail_ == ConferenceMail::kIgnore;
-    Show("+ " + path + " contains conference mail" + (ignored ? ", ignored" : ""));
+    ShowStatus(StatusMode::kActivity, "+ " + path + " contains conference mail" + (ignored ? ", ignored" : ""));
     if (!ignored) g_transfer.MailBundleReceived = true;
   }
 

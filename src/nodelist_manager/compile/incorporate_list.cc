@@ -1,6 +1,6 @@
 #include "nodelist_manager/compile/incorporate_list.h"
 
-#include "foundation/files/paths.h"
+#include "foundation/files/same_path.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/strings.h"
 #include "line/nodelist/nodelist_files.h"
@@ -15,7 +15,7 @@ constexpr size_t kBlockSize = 10240;
 bool ListCollector::IncorporateList(const std::string& source, std::string_view separator) {
   const std::string joined = NodelistPath(name_);
   const bool first = ++count_ == 1;
-  if (EqualsIgnoreCase(ExpandPathName(source), ExpandPathName(joined))) {
+  if (IsSamePath(source, joined)) {
     if (!first) run_.WriteLine("? " + source + " cannot be copied onto itself!");
     return first;
   }

@@ -5,6 +5,7 @@
 
 #include "foundation/files/find.h"
 #include "foundation/files/paths.h"
+#include "foundation/files/same_path.h"
 #include "foundation/log/log.h"
 #include "foundation/process/program.h"
 #include "foundation/process/scoped.h"
@@ -110,9 +111,8 @@ void Upload(DialScript& script) {
 bool ReceiveInto(const std::string& directory, char letter) {
   const TransferWindow window(SessionWindowMode::kReceive);
   // No password was checked, so nothing here is secure; and the unpacker looks for the rest in one place only.
-  const TransferContext context{
-      .InboundDirectory = directory,
-      .ForUnpacker = EqualsIgnoreCase(ExpandPathName(directory), ExpandPathName(g_directories.Inbound))};
+  const TransferContext context{.InboundDirectory = directory,
+                                .ForUnpacker = IsSamePath(AppendBackslash(directory), g_directories.Inbound)};
   return letter == kZmodemLetter ? ZmodemReceive(context)
                                  : XmodemFamilyReceiveBatch(context, static_cast<XmodemVariant>(letter));
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/dialogs/dialog_profile.h"
 #include "foundation/files/file_ops.h"
+#include "foundation/files/same_path.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/input/keyboard_lock.h"
 #include "foundation/input/sounds.h"
@@ -69,7 +70,8 @@ void UnpackLeftoverMail() {
     if (g_pending.MailUnpacked) g_pending.OutboundScanPending = true;
   };
   unpack(g_directories.SecureInbound, ReceivedList::kProcess);
-  if (g_directories.SecureInbound != g_directories.Inbound) unpack(g_directories.Inbound, ReceivedList::kSkip);
+  if (!IsSamePath(g_directories.SecureInbound, g_directories.Inbound))
+    unpack(g_directories.Inbound, ReceivedList::kSkip);
 }
 
 void DeleteLeftoverFiles() {

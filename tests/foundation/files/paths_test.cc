@@ -1,8 +1,10 @@
 #include "foundation/files/paths.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "foundation/files/file_ops.h"
+#include "foundation/files/same_path.h"
 #include "foundation/text/strings.h"
 #include "support/temp_dir.h"
 
@@ -61,6 +63,25 @@ TEST(Paths, MasksAreCompletedFromTheCurrentDirectory) {
   const Case typed[] = {
       {"", "*.*"}, {"..", "..\\*.*"}, {"C:", "C:*.*"}, {" IN ", "IN\\*.*"}, {"in/*.pkt", "in\\*.pkt"}};
   for (const auto& [text, mask] : typed) EXPECT_EQ(NormaliseFileMask(text), mask);
+}
+
+TEST(Paths, EverySpellingOfAFileIsTheSamePath) {
+  const test::TempDir dir;
+  const std::string file = dir.Write("Files/a.zip", "data");
+  dir.Write("other/a.zip", "data");
+  ASSERT_EQ(symlink("Files", dir.Path("link").c_str()), 0);
+  ASSERT_TRUE(ChangeDirectory(dir.Path("other")));
+
+  for (const std::string& directory : {"c:" + SlashToBackslash(dir.Path("files/")), UpperCaseStr(dir.Path("link\\")),
+                                       dir.Path("other/..//Files/./"), std::string("..\\FILES\\")}) {
+    EXPECT_TRUE(IsSamePath(directory + "A.ZIP", file)) << directory;
+    EXPECT_TRUE(IsSamePath(directory, dir.Path("Files/"))) << directory;
+    EXPECT_TRUE(IsSamePath(directory + "no\\such", dir.Path("Files/no/such"))) << directory;
+  }
+  EXPECT_FALSE(IsSamePath("a.zip", file));
+  EXPECT_FALSE(IsSamePath(dir.Path("Files/b.zip"), file));
+  EXPECT_EQ(CanonicalPath("/"), "C:\\");
+  EXPECT_EQ(CanonicalPath("/no/such/"), "C:\\NO\\SUCH\\");
 }
 
 }  // namespace

@@ -210,6 +210,17 @@ TEST_F(PreparationTest, BundleThatCannotBeWrittenReleasesAllItsMessages) {
   EXPECT_THAT(Bundled("280/5"), ElementsAre(3));
 }
 
+// The count in the header decides when all is sent, so a bundle is of no use without it.
+TEST_F(PreparationTest, BundleWhoseHeaderCannotBeRewrittenIsGivenUp) {
+  constexpr int kWritesBefore = 3;  // the first header, the address and the message
+  WriteMessage(1, {"290/7", kCrash});
+  test::FileFaults faults;
+  faults.Fail(FileOperation::kWrite, ".QXB", KesErrorCode::kDiskFull, kWritesBefore);
+  RescanAndPrepare();
+  EXPECT_THAT(Bundled("290/7"), IsEmpty());
+  EXPECT_FALSE(Entry(1).RouteFlags.Has(RouteFlag::kInBundle));
+}
+
 TEST_F(PreparationTest, ServerRequestsAreNeverBundled) {
   RescanAndPrepare();
   const NetAddress us = g_system.MainAddress();

@@ -104,6 +104,13 @@ TEST_F(FileQueueTest, ADamagedRecordFailsTheRead) {
     EXPECT_EQ(queue_.LastError(), KesErrorCode::kInvalidFormat);
     EXPECT_TRUE(queue_.FileStillQueued("B", 0));
   }
+
+  // No reader would ever get as far as an entry behind a record of unknown length.
+  folder_.Write(kQueue, std::string(whole).replace(1024, 1, "\x10"));
+  Open();
+  FileQueueEntry poll{.Address = {2, 280, 20, 0}};
+  EXPECT_FALSE(queue_.Append(poll));
+  EXPECT_EQ(folder_.Read(kQueue).size(), whole.size());
 }
 
 TEST_F(FileQueueTest, ARefusedAppendLeavesTheFileAlone) {

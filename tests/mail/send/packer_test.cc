@@ -1,6 +1,7 @@
 #include "mail/send/packer.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
@@ -8,8 +9,10 @@
 #include "foundation/text/strings.h"
 #include "foundation/time/time_zone.h"
 #include "mail/format/packet.h"
+#include "mail/queue/file_queue.h"
 #include "mail/send/packed_message.h"
 #include "mail/send/queued_files.h"
+#include "platform/host_path.h"
 #include "support/fake_clock.h"
 #include "support/file_faults.h"
 #include "support/outbound_station.h"
@@ -183,10 +186,25 @@ TEST_F(PackerTest, FailureLeavesNoSendList) {
                                         {FileOperation::kClose, ".PKT"},
                                         {FileOperation::kWrite, "QXSNDLST"}}) {
     RescanAndPrepare();
+    KesDeleteFile(Path("SYS/QXRESCAN.NOW"));
     test::FileFaults faults;
     faults.Fail(operation, file, KesErrorCode::kWriteError);
     EXPECT_FALSE(Connect({"290/7"})) << file;
     EXPECT_FALSE(g_send_list || Exists("SYS/QXSNDLST.TMP") || Exists("SYS/QXSCAN.0")) << file;
+    EXPECT_TRUE(Exists("SYS/QXRESCAN.NOW")) << file;  // which clears away the packet that was begun
+  }
+}
+
+TEST_F(PackerTest, FilesWithPasswordsAreForTheOwnerOnly) {
+  umask(0);
+  Enqueue("290/7", FileQueueStatus::kFReq | FileQueueStatus::kSecondText, "FILES", "secret");
+  RescanAndPrepare();
+  ASSERT_TRUE(Connect({"290/7"}));
+  const std::vector<SendListEntry> entries = SendListEntries();
+  for (const std::string& path : {entries.at(0).FileName, entries.at(1).FileName, FileQueuePath()}) {
+    struct stat status {};
+    ASSERT_EQ(stat(HostPath(path).c_str(), &status), 0) << path;
+    EXPECT_EQ(status.st_mode & ACCESSPERMS, 0600) << path;
   }
 }
 

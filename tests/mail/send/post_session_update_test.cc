@@ -138,12 +138,15 @@ TEST_F(PostSessionTest, AttachIsSettledOnlyWithAllItsFiles) {
 }
 
 TEST_F(PostSessionTest, FileStaysWhileAnotherMessageOrQueueEntryNeedsIt) {
+  const auto respelled = [this](const std::string& name) { return "C:" + SlashToBackslash(Path("FILES/./" + name)); };
   WriteMessage(1, {"290/7", kAttach, File("by_message"), "KFS"});
-  WriteMessage(2, {"280/5", kAttach, File("by_message"), "KFS"});
+  WriteMessage(2, {"280/5", kAttach, respelled("by_message"), "KFS"});
   WriteMessage(3, {"290/7", kAttach, File("by_queue"), "KFS"});
-  Enqueue("280/5", Status::kFile | Status::kKfs, File("by_queue"));
-  Enqueue("290/7", Status::kFile | Status::kKfs, File("queued_twice"));
+  Enqueue("280/5", Status::kFile | Status::kKfs, respelled("by_queue"));
+  Enqueue("290/7", Status::kFile | Status::kKfs, respelled("queued_twice"));
   Enqueue("280/5", Status::kFile | Status::kKfs, File("queued_twice"));
+  WriteMessage(4, {"280/5", kAttach, Write("other/namesake", "data")});
+  WriteMessage(5, {"290/7", kAttach, File("namesake"), "KFS"});
   SendTo("290/7");
   EndSession();
   EXPECT_THAT(List("files"), ElementsAre("by_message", "by_queue", "queued_twice"));
@@ -169,6 +172,19 @@ TEST_F(PostSessionTest, WithoutTheAttachListMailIsSettledAndFilesStay) {
   EXPECT_TRUE(IsSent(1) && IsFinished(queued));
   EXPECT_EQ(Read("files/a") + Read("files/b"), "datadata");
   EXPECT_TRUE(g_pending.OutboundRescanPending);
+}
+
+TEST_F(PostSessionTest, WithoutTheQueueMailIsSettledAndFilesStay) {
+  WriteMessage(1, {"290/7", kAttach, File("a"), "KFS"});
+  WriteMessage(2, {"290/7", kCrash});
+  RescanAndPrepare();
+  test::FileFaults faults;
+  faults.Fail(FileOperation::kOpen, "FILQUEUE.QX", KesErrorCode::kPathNotFound);
+  ASSERT_TRUE(Connect({"290/7"}));
+  PretendToSend();
+  EndSession();
+  EXPECT_TRUE(IsSent(1) && IsSent(2));
+  EXPECT_THAT(List("files"), ElementsAre("a"));
 }
 
 TEST_F(PostSessionTest, MaskIsFinishedOnlyWhenEveryMatchWasSent) {

@@ -120,6 +120,16 @@ TEST_F(SessionSendTest, SpoolFileThatStaysIsOfferedOnce) {
   }
 }
 
+TEST_F(SessionSendTest, SpoolEntryWithoutAMaskWaitsForItsNextFile) {
+  const int32_t spool = Enqueue("290/7", Status::kSpool, Write("files/job.spl", "spooled"));
+  RescanAndPrepare();
+  ASSERT_TRUE(Connect({"290/7"}));
+  ASSERT_TRUE(SendBatch());
+  EndSession();
+  EXPECT_THAT(List("far"), ElementsAre("job.spl"));
+  EXPECT_EQ(QueueStatus(spool), Status::kSpool);
+}
+
 TEST_F(SessionSendTest, ReadErrorStopsTheBatchAndLocksTheEntry) {
   const int32_t bad = Enqueue("290/7", Status::kFile, Write("files/bad", "data"));
   const int32_t next = Enqueue("290/7", Status::kFile, Write("files/next", "data"));

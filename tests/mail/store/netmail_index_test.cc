@@ -78,9 +78,10 @@ TEST_F(NetmailIndexTest, AFileStaysAttachedUnlessItsMessagesAreKnownToBeSent) {
 
   test::FileFaults faults;
   faults.Fail(FileOperation::kRead, "5.MSG", KesErrorCode::kReadError);
-  EXPECT_TRUE(list.IsStillAttached("other Un;Sent", 0));
+  EXPECT_TRUE(list.IsStillAttached("Un;Sent", 0));
   EXPECT_FALSE(list.IsStillAttached("un;sent", 1));
-  EXPECT_FALSE(list.IsStillAttached("sent deleted", 0));
+  EXPECT_FALSE(list.IsStillAttached("sent", 0));
+  EXPECT_FALSE(list.IsStillAttached("deleted", 0));
   EXPECT_TRUE(list.IsStillAttached("vanished", 0));
   EXPECT_TRUE(list.IsStillAttached("unreadable", 0));
 }

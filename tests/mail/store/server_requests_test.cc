@@ -4,6 +4,7 @@
 #include "foundation/text/strings.h"
 #include "mail/store/folder_scan.h"
 #include "mail/store/netmail_folder.h"
+#include "mail/store/server_requests.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
 #include "support/child_process.h"
@@ -98,6 +99,14 @@ TEST_F(ServerRequestsTest, LeavesRequestsToATaskThatIsAtThem) {
   ScanNetmailFolder();
   EXPECT_FALSE(Stamped());
   EXPECT_FALSE(folder_.Exists("SYS/QXSERVER.00"));
+
+  // Once that task has stamped it, our index is behind the times.
+  folder_.Remove("SYS/QXSERVER.01");
+  ProcessServerRequests();
+  folder_.Remove("SYS/GO.NOW");
+  ProcessServerRequests();
+  EXPECT_TRUE(Stamped());
+  EXPECT_FALSE(folder_.Exists("SYS/GO.NOW"));
 }
 
 }  // namespace

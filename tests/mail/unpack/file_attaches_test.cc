@@ -92,5 +92,12 @@ TEST_F(FileAttachesTest, AnAttachedPacketIsNotStrandedWhenItsMessageCannotBeStor
   EXPECT_THAT(folder_.MessageText(2), StartsWith("Inner"));
 }
 
+TEST_F(FileAttachesTest, AFileThatKeptItsNameIsSpelledAsTheSubjectHasIt) {
+  Receive("news.zip", "news.zip");
+  ReceivePacket({InTransit(MsgAttribute::kFileAttached, "C:\\OUT\\News.Zip")});
+  Unpack();
+  EXPECT_EQ(folder_.MessageHeader(1).Subject.Text(), Inbound("News.Zip"));
+}
+
 }  // namespace
 }  // namespace qx

@@ -208,6 +208,18 @@ TEST_F(UnpackerTest, AListedPacketThatStaysIsFoundByTheNextRun) {
   }
 }
 
+TEST_F(UnpackerTest, APacketThatCannotBeDeletedIsUnpackedOnce) {
+  folder_.Write("IN/1.PKT", MakePacket({ForUs()}));
+  folder_.Write(kList, "");  // as a receiver leaves it that is killed at once
+  test::FileFaults faults;
+  faults.Fail(FileOperation::kDelete, "1.PKT", KesErrorCode::kSharingViolation);
+  Unpack();
+  Unpack();
+  EXPECT_THAT(folder_.List("IN"), ElementsAre("1.PKT"));
+  EXPECT_EQ(g_netmail_index.Count(), 1);
+  EXPECT_FALSE(folder_.Exists(kList));
+}
+
 TEST_F(UnpackerTest, SyncsOnceBeforeThePacketGoes) {
   ReceivePacket({ForUs(), ForUs(), ForUs()});
   test::FileFaults faults;
