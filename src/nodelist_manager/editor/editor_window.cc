@@ -31,7 +31,7 @@ constexpr int kNewFileColumn = 59;
 constexpr int kModeColumn = 70;
 constexpr char kMiddleDot = '\xFA';
 
-void ShowFileError(std::string_view name, KesErrorCode error = LastKesError) {
+void FileErrorBox(std::string_view name, KesErrorCode error = LastKesError) {
   ShowMessageBox(name, error, MessageKind::kError, 0);
 }
 
@@ -96,7 +96,7 @@ void EditorWindow::SaveAs() {
       SaveText();
       return;
     }
-    ShowFileError(*name, KesErrorCode::kFileExists);
+    FileErrorBox(*name, KesErrorCode::kFileExists);
   }
 }
 
@@ -109,8 +109,8 @@ void EditorWindow::ReadBlock() {
   block_file_name_ = *name;
 
   KesFile file;
-  if (!OpenSharedFile(*name, kReadDenyNone, kBlockOpenTenths, file)) return ShowFileError(*name);
-  if (KesFileIsDevice(file)) return ShowFileError(*name, KesErrorCode::kFileIsDevice);
+  if (!OpenSharedFile(*name, kReadDenyNone, kBlockOpenTenths, file)) return FileErrorBox(*name);
+  if (KesFileIsDevice(file)) return FileErrorBox(*name, KesErrorCode::kFileIsDevice);
   if (Text().Buffer().Size() + size >= TextBuffer::kMaxSize) return ReportError(EditorError::kFileTooLarge);
   InsertFile(file, size);
 }
@@ -151,22 +151,22 @@ void EditorWindow::WriteBlock(std::string_view block) {
   prompt.SetOpenMode(kWriteDenyWrite);
   if (!prompt.Run() || !prompt.File().IsOpen()) return;
   block_file_name_ = prompt.Name();
-  if (!KesFileWriteAll(prompt.File(), block) || !KesFileClose(prompt.File())) ShowFileError(block_file_name_);
+  if (!KesFileWriteAll(prompt.File(), block) || !KesFileClose(prompt.File())) FileErrorBox(block_file_name_);
 }
 
 void EditorWindow::LoadText() {
   const std::optional<int64_t> size = KesGetFileSize(file_name_);
-  if (!size) return ShowFileError(file_name_);
+  if (!size) return FileErrorBox(file_name_);
   if (static_cast<size_t>(*size) > TextBuffer::kMaxSize) return ReportError(EditorError::kFileTooLarge);
   const std::optional<Bytes> bytes = ReadWholeFile(file_name_);
-  if (!bytes) return ShowFileError(file_name_);
+  if (!bytes) return FileErrorBox(file_name_);
   if (!Text().Assign(Cleaned(*bytes, ' '))) return;
   new_file_ = false;
   if (IsReadOnlyFile(file_name_)) Text().SetReadOnly();
 }
 
 void EditorWindow::SaveText() {
-  if (!SaveWithBackup(file_name_, Text().Buffer().Text())) return ShowFileError(file_name_);
+  if (!SaveWithBackup(file_name_, Text().Buffer().Text())) return FileErrorBox(file_name_);
   Text().MarkSaved();
   new_file_ = false;
 }
@@ -178,7 +178,7 @@ void EditorWindow::InsertFile(KesFile& file, size_t size) {
   if (!bytes.empty()) Text().InsertBlock(Text().Buffer().WithOwnLineEnds(Cleaned(bytes, '*')));
   if (bytes.size() == size) return;
   Update();
-  ShowFileError(file.Name, KesErrorCode::kReadError);
+  FileErrorBox(file.Name, KesErrorCode::kReadError);
 }
 
 }  // namespace qx
