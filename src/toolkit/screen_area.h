@@ -46,6 +46,11 @@ inline Rect WholeRow(int row) { return {1, row, ScreenColumns(), row}; }
 inline int CentreColumn() { return ScreenColumns() / 2; }
 inline int CentreRow() { return ScreenRows() / 2; }
 
+// A rectangle of this size in the middle of the screen.
+inline Rect CentredArea(int width, int height) {
+  return Rect::OfSize((ScreenColumns() - width) / 2 + 1, (ScreenRows() - height) / 2 + 1, width, height);
+}
+
 Cell CellAt(int column, int row);
 void PutCell(int column, int row, Cell cell);
 

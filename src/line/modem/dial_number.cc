@@ -43,6 +43,10 @@ std::string PrepareDialNumber(std::string_view phone) {
 DialParts PrepareDialPhone(std::string_view phone) {
   DialParts parts = SplitPhoneNumber(phone, SplitSuffix::kYes);
   parts.Suffix += g_mailer.Modem.DialSuffix;
+  return PrepareDialParts(parts);
+}
+
+DialParts PrepareDialParts(DialParts parts) {
   for (std::string* part : {&parts.DialPrefix, &parts.MatchedPrefix, &parts.Phone, &parts.Suffix}) {
     *part = PrepareDialNumber(*part);
   }

@@ -30,6 +30,9 @@ DialParts SplitPhoneNumber(std::string_view phone, SplitSuffix split);
 // as a carriage return.
 std::string PrepareDialNumber(std::string_view phone);
 
+// The same for every piece.
+DialParts PrepareDialParts(DialParts parts);
+
 // Splits `phone`, appends the configured dial suffix and prepares every piece.
 DialParts PrepareDialPhone(std::string_view phone);
 

@@ -11,8 +11,8 @@ namespace qx {
 // Who is called. Empty texts are left out.
 struct DialInfo {
   std::string SystemName;
-  std::string Location;
-  std::string AddressText;
+  std::string Location = {};
+  std::string AddressText = {};
   std::string PhoneNumber;
   std::string FlagsText;
 };

@@ -46,6 +46,11 @@ constexpr bool IsConnect(ModemResultCode code) {
   return code >= ModemResultCode::kFixedConnect1 && code <= ModemResultCode::kFaxConnect;
 }
 
+// The called number rings.
+constexpr bool IsRinging(ModemResultCode code) {
+  return code == ModemResultCode::kRinging || code == ModemResultCode::kRemoteRing;
+}
+
 // Takes the response texts from the configuration. Call it again after a reload.
 void BuildModemResponseTable();
 

@@ -150,7 +150,7 @@ std::optional<DialEnd> ModemDial::TakeResult(ModemResultCode code) {
     LogWrite("= " + line);
   }
   if (MatchExtMailString(line, CallSide::kOutbound)) return DialEnd::kAborted;
-  if ((code == kRinging || code == kRemoteRing) && ++rings_ == g_mailer.Modem.RingingLimit) {
+  if (IsRinging(code) && ++rings_ == g_mailer.Modem.RingingLimit) {
     return DialEnd::kRingingLimit;
   }
   return std::nullopt;

@@ -10,6 +10,7 @@
 #include "line/address/address_dialog.h"
 #include "line/nodelist/nodelist.h"
 #include "line/port/port.h"
+#include "startup/identity.h"
 #include "terminal/dial/terminal_dialler.h"
 #include "terminal/state/terminal_screen.h"
 #include "terminal/state/terminal_state.h"

@@ -90,7 +90,7 @@ bool ApplyModemRules(const NodeTraits& node, DialWindow& window) {
 
 bool IsProgress(ModemResultCode code) {
   using enum ModemResultCode;
-  return code == kOk || code == kRinging || code == kRemoteRing || code == kDialing || code == kConnecting ||
+  return code == kOk || IsRinging(code) || code == kDialing || code == kConnecting ||
          code == kAlerting || code == kCallSent || code == kAutoStream;
 }
 

@@ -18,6 +18,11 @@ constexpr TerminalEmulation EmulationOfNumber(int number) {
   return known ? static_cast<TerminalEmulation>(number) : TerminalEmulation::kTty;
 }
 
+// The first follows the last.
+constexpr TerminalEmulation NextEmulation(TerminalEmulation emulation) {
+  return EmulationOfNumber(static_cast<int>(emulation) + 1);
+}
+
 enum class TranslationMode : uint8_t { kNone, kConfig, kLatin1 };
 
 // The first follows the last.

@@ -3,9 +3,12 @@
 #include "foundation/dialogs/message_box.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/time/now.h"
-#include "line/nodelist/nodelist.h"
 #include "line/port/port.h"
 #include "startup/semaphores.h"
+#include "terminal/dial/dial_commands.h"
+#include "terminal/dial/directory_screen.h"
+#include "terminal/store/macro_screens.h"
+#include "terminal/store/profile_manager.h"
 #include "terminal/login/chat_mode.h"
 #include "terminal/state/capture_file.h"
 #include "terminal/state/child_programs.h"
@@ -64,6 +67,10 @@ void RunCommand(TerminalAction command, TerminalTools& tools) {
     case kAsciiUpload:
       if (const std::optional<AsciiSettings> settings = AsciiUploadDialog()) tools.Ascii.Start(*settings);
       return;
+    case kMacroManagement:
+      return ManageMacroSets();
+    case kProfileManagement:
+      return ManageProfiles();
     case kCommandHistory:
       return tools.History.ShowHistory();
     case kEditor:
@@ -76,8 +83,14 @@ void RunCommand(TerminalAction command, TerminalTools& tools) {
       return ToggleCaptureFile();
     case kConversationMode:
       return ChatMode();
+    case kDial:
+      return DialByAddress();
+    case kManualDial:
+      return ManualDial();
     case kDisconnect:
       return Disconnect();
+    case kPhoneDirectory:
+      return RunPhoneDirectory(tools.PhoneQueue);
     case kResetTimer:
       return ResetTimer();
     case kScrollbackViewer:
@@ -86,6 +99,8 @@ void RunCommand(TerminalAction command, TerminalTools& tools) {
       return SendBreak();
     case kClearScreen:
       return ClearTerminalScreen();
+    case kCurrentMacroSet:
+      return PickAndSendMacro();
     case kRawModeHelp:
       return RawModeHelp();
     case kKeypadHelp:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/keys.h"
+#include "terminal/store/phone_directory.h"
 #include "terminal/transfer/ascii_upload.h"
 #include "terminal/transfer/download.h"
 #include "terminal/transfer/upload.h"
@@ -14,6 +15,7 @@ struct TerminalTools {
   Uploader Uploads;
   Downloader Downloads;
   AsciiUpload Ascii;
+  PhoneQueueSet PhoneQueue;
 };
 
 // Opens the menu, or runs the item, that `key` stands for; false when there is neither.

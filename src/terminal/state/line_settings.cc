@@ -35,4 +35,17 @@ void ApplyDefaultLineSettings() {
 
 void ApplyLineFormat() { ComSetFormat(g_terminal.Line); }
 
+int NextRate(int rate) {
+  constexpr int kLowest = 300;
+  constexpr int kSecondLowest = 1200;
+  constexpr int kHighest = 38400;
+  if (rate >= kHighest) return kLowest;
+  return rate <= kLowest ? kSecondLowest : 2 * rate;
+}
+
+LineParity NextParity(LineParity parity) {
+  if (parity == LineParity::kNone) return LineParity::kOdd;
+  return parity == LineParity::kOdd ? LineParity::kEven : LineParity::kNone;
+}
+
 }  // namespace qx

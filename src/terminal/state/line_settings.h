@@ -2,6 +2,8 @@
 
 // The terminal's use of the port: g_terminal.Line is what the operator has chosen.
 
+#include "platform/serial_types.h"
+
 namespace qx {
 
 // The rate of the mailer's speed code, which for the terminal is at most 38400.
@@ -12,5 +14,9 @@ void ApplyDefaultLineSettings();
 
 // Gives the port the chosen data bits, stop bits and parity. The device's rate is left alone.
 void ApplyLineFormat();
+
+// What the operator steps through: 300, 1200 and its doublings up to 38400; none, odd and even.
+int NextRate(int rate);
+LineParity NextParity(LineParity parity);
 
 }  // namespace qx

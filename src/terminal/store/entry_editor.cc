@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <string>
 
 #include "foundation/dialogs/message_box.h"
@@ -57,8 +56,8 @@ constexpr int kValueColumn = 15;
 constexpr CharSet kScriptNameChars =
     CharSet::Range('A', 'Z') | kDigits | "!#$%&'()-.:@[\\]^_{}~\xA8" | CharSet::Range(0xA0, 0xA5);
 
-// The highest usual rate that an entry can hold.
-constexpr int kHighestSpeed = 57600;
+// At most the highest usual rate that fits into the entry's sixteen bits.
+uint16_t StorableSpeed(int rate) { return static_cast<uint16_t>(std::min(rate, 57600)); }
 
 // A field that is on or off by one bit of the entry.
 struct Switch {
@@ -80,12 +79,6 @@ std::string RandomPassword() {
   std::string password;
   while (password.size() < kLength) password += kAlphabet[RandomBelow(kAlphabet.size())];
   return password;
-}
-
-uint16_t NextSpeed(uint16_t speed) {
-  constexpr uint16_t kLowestSpeed = 300;
-  const int next = NextRate(speed);
-  return next > 0 && next <= std::numeric_limits<uint16_t>::max() ? static_cast<uint16_t>(next) : kLowestSpeed;
 }
 
 // Zmodem for text is shown when an entry has it, but never offered.
@@ -110,7 +103,7 @@ void ImportPhoneEntry(PhoneDirEntry& entry) {
   entry.Number = CutText(node.Phone, PhoneDirEntry::kNumberLength);
   // The field has no room for the extension, and the script is found without it.
   entry.Script = CutText(UpperCaseStr(FileBaseName(dialog.Script())), PhoneDirEntry::kScriptLength);
-  entry.Speed = static_cast<uint16_t>(std::min(NodeDialSpeed(node.SpeedCode, SpeedCap::kAlways), kHighestSpeed));
+  entry.Speed = StorableSpeed(NodeDialSpeed(node.SpeedCode, SpeedCap::kAlways));
 }
 
 class EntryFields : public FieldList {
@@ -191,7 +184,7 @@ void EntryFields::Change(int field) {
 void EntryFields::ChangeSetting(int field) {
   switch (field) {
     case kSpeed:
-      entry_.Speed = NextSpeed(entry_.Speed);
+      entry_.Speed = StorableSpeed(NextRate(entry_.Speed));
       break;
     case kDataBits:
       entry_.DataBits = entry_.DataBits == 7 ? 8 : 7;
@@ -206,7 +199,7 @@ void EntryFields::ChangeSetting(int field) {
       entry_.Protocol = NextProtocol(entry_.Protocol);
       break;
     case kEmulation:
-      entry_.Emulation = EmulationOfNumber(static_cast<int>(entry_.Emulation) + 1);
+      entry_.Emulation = NextEmulation(entry_.Emulation);
       break;
     case kTranslation:
       // Two steps on are one step back: here Latin1 comes before Config.

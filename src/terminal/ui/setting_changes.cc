@@ -14,19 +14,9 @@ using enum TerminalAction;
 
 void Toggle(bool& setting) { setting = !setting; }
 
-// The enumerator after `value`; `first` after `last`.
-template <typename Enum>
-void Cycle(Enum& value, Enum first, Enum last) {
-  value = value == last ? first : static_cast<Enum>(static_cast<int>(value) + 1);
-}
-
 void StepRate() {
-  constexpr int kLowest = 300;
-  constexpr int kSecondLowest = 1200;
-  constexpr int kHighest = 38400;
   if (g_port.ComRateLocked) return;
-  const int rate = g_port.ComCurrentRate;
-  g_terminal.Line.Rate = rate >= kHighest ? kLowest : rate == kLowest ? kSecondLowest : 2 * rate;
+  g_terminal.Line.Rate = NextRate(g_port.ComCurrentRate);
   ComSetLine({.Rate = g_terminal.Line.Rate});
 }
 
@@ -49,7 +39,7 @@ void ChangeSetting(TerminalAction setting) {
       line.DataBits = line.DataBits == 8 ? 7 : 8;
       return ApplyLineFormat();
     case kParity:
-      Cycle(line.Parity, LineParity::kNone, LineParity::kEven);
+      line.Parity = NextParity(line.Parity);
       return ApplyLineFormat();
     case kStopBits:
       line.StopBits = line.StopBits == 1 ? 2 : 1;
@@ -61,7 +51,7 @@ void ChangeSetting(TerminalAction setting) {
     case kLocalEcho:
       return Toggle(g_terminal.LocalEcho);
     case kEmulation:
-      Cycle(g_terminal.Emulation, TerminalEmulation::kTty, TerminalEmulation::kVt100);
+      g_terminal.Emulation = NextEmulation(g_terminal.Emulation);
       return ResetEmulation();
     case kHexDump:
       return Toggle(g_terminal.HexDump);
