@@ -241,19 +241,27 @@ TEST_F(TerminalSystemTest, ADialQueueGoesPastABusyNumberAndAppliesTheEntryThatCo
   ByteWriter entries;
   PhoneDirEntry{.Name = "Ourselves", .Number = "5551", .Speed = 9600}.Encode(entries);
   PhoneDirEntry{.Name = "Not queued", .Number = "5559"}.Encode(entries);
-  PhoneDirEntry{.Name = "Board", .Number = "5552", .Password = "sesame", .Speed = 9600, .Emulation = TerminalEmulation::kVt52, .MacroSet = 0}.Encode(entries);
+  PhoneDirEntry{.Name = "Board",
+                .Number = "5552",
+                .Password = "sesame",
+                .Speed = 9600,
+                .Emulation = TerminalEmulation::kVt52,
+                .MacroSet = 0}
+      .Encode(entries);
   station_.Write("TERMPHON.QX", AsText(entries.View()));
   station_.Write("TERMKEYS.QX", AsText(KeyMacroSet{{"login ~P|"}}.Encode()));
   StartTerminal();
   Do(Alt('p'), "Phone directory");
   Do("b ", "Zmodem     Q");
-  Do("o\r", "Modem reports BUSY");
+  Do("\x1B[H\r", "Modem reports BUSY");
   ASSERT_TRUE(far_end_->Answer());
   ASSERT_TRUE(Await([&] { return Contains(station_.Log(), "Connected to Board, 5552") && !Shows("Phone directory"); }));
   EXPECT_THAT(exchange_.Trace(), testing::AllOf(ContainsRegex("DT?5551.*BUSY.*DT?5552"), Not(HasSubstr("5559"))));
 
   terminal_.Type("\x1B[1;2P\x1B[A");
-  EXPECT_TRUE(far_end_->Sees("login sesame\r\x1B" "A"));
+  EXPECT_TRUE(
+      far_end_->Sees("login sesame\r\x1B"
+                     "A"));
   far_end_->HangUp();
   Do("", "Elapsed time");
   Do(Alt('p'), "Ourselves                      5551                    9600 TTY   Zmodem     Q");
@@ -271,7 +279,8 @@ TEST_F(TerminalSystemTest, AnEntryIsCalledByItsScript) {
   Do(Alt('p'), "(Script) LOGIN");
   terminal_.Type("\r");
   ASSERT_TRUE(far_end_->Answer());
-  ASSERT_TRUE(Await([&] { return Contains(station_.Log(), "Connected to Board, LOGIN") && !Shows("Phone directory"); }));
+  ASSERT_TRUE(
+      Await([&] { return Contains(station_.Log(), "Connected to Board, LOGIN") && !Shows("Phone directory"); }));
   terminal_.Type("typed");
   EXPECT_TRUE(far_end_->Sees("typed"));
   EXPECT_THAT(station_.Log(), testing::AllOf(HasSubstr("Calling Board (LOGIN)"), Not(HasSubstr("Carrier detected"))));

@@ -95,10 +95,11 @@ void ManualDial() {
   g_call.RemoteAkas.clear();
   g_call.RemoteAddressText.clear();
   const int rate = g_terminal.Line.Rate;
-  DialTerminalNumber({.Info = {.SystemName = "Manually", .PhoneNumber = number, .FlagsText = std::to_string(rate) + " BPS"},
-                      .Speed = rate,
-                      .Retry = true,
-                      .Manual = true});
+  DialTerminalNumber(
+      {.Info = {.SystemName = "Manually", .PhoneNumber = number, .FlagsText = std::to_string(rate) + " BPS"},
+       .Speed = rate,
+       .Retry = true,
+       .Manual = true});
 }
 
 void DialByAddress() {

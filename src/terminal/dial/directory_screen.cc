@@ -63,9 +63,10 @@ CallEnd DialEntry(const PhoneDirEntry& entry) {
   ComSetLine({.Rate = entry.Speed});
   g_call.RemoteAddressText.clear();
   g_call.RemoteAkas.clear();
-  return DialTerminalNumber({.Info = {.SystemName = entry.Name, .PhoneNumber = entry.Number, .FlagsText = Description(entry)},
-                             .Script = entry.Script,
-                             .Speed = entry.Speed});
+  return DialTerminalNumber(
+      {.Info = {.SystemName = entry.Name, .PhoneNumber = entry.Number, .FlagsText = Description(entry)},
+       .Script = entry.Script,
+       .Speed = entry.Speed});
 }
 
 // Goes round the queue from `first` on. The entry that connected; none when the operator gave up.
@@ -111,7 +112,8 @@ class DirectoryScreen : public SearchPickList {
 };
 
 DirectoryScreen::DirectoryScreen(PhoneDirectory& directory)
-    : SearchPickList({2, 2, ScreenColumns() - 1, ScreenRows() - kRowsBelowList}, directory.Count(), {.ScrollBar = true}),
+    : SearchPickList({2, 2, ScreenColumns() - 1, ScreenRows() - kRowsBelowList}, directory.Count(),
+                     {.ScrollBar = true}),
       directory_(directory) {
   SetFrame(WholeScreen());
   SetTitle("Phone directory");

@@ -49,7 +49,9 @@ void InterruptModem() { ComSendString("\r\r"); }
 
 void Send(std::string_view text) { SendModemString(text, WaitDrain::kYes, ModemStringUse::kDialling); }
 
-std::string WithoutDashes(std::string_view text) { return g_options.NoDash ? RemoveChar(text, '-') : std::string(text); }
+std::string WithoutDashes(std::string_view text) {
+  return g_options.NoDash ? RemoveChar(text, '-') : std::string(text);
+}
 
 std::string WithoutLineEnd(std::string text) { return text.erase(text.find_last_not_of(ascii::kCr) + 1); }
 
@@ -90,8 +92,8 @@ bool ApplyModemRules(const NodeTraits& node, DialWindow& window) {
 
 bool IsProgress(ModemResultCode code) {
   using enum ModemResultCode;
-  return code == kOk || IsRinging(code) || code == kDialing || code == kConnecting ||
-         code == kAlerting || code == kCallSent || code == kAutoStream;
+  return code == kOk || IsRinging(code) || code == kDialing || code == kConnecting || code == kAlerting ||
+         code == kCallSent || code == kAutoStream;
 }
 
 // The line that ended the wait stays in `ModemResponseLine`.

@@ -45,9 +45,9 @@ enum Field : uint8_t {
   kImport,
 };
 constexpr std::array<std::string_view, 19> kLabels = {
-    "Name",       "Number", "Password",  "Script",    "BPS",    "Data bits",    "Stop bits",
-    "Parity",     "Protocol", "Emulation", "Avatar", "CR expansion", "XlatTable", "Local echo",
-    "Wraparound", "IEMSI",  "Macro set", "Profile",   "IMPORT"};
+    "Name",       "Number",   "Password",  "Script",  "BPS",          "Data bits", "Stop bits",
+    "Parity",     "Protocol", "Emulation", "Avatar",  "CR expansion", "XlatTable", "Local echo",
+    "Wraparound", "IEMSI",    "Macro set", "Profile", "IMPORT"};
 
 constexpr int kColumns = 49;
 constexpr int kRows = 22;

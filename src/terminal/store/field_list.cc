@@ -60,6 +60,8 @@ void FieldList::EditText(std::string& text, size_t length, Flags<EditFlag> optio
   text = EditLine(field, text).Text;
 }
 
-std::string MaskedText(std::string_view password) { return CharString(glyph::kSquare, static_cast<int>(password.size())); }
+std::string MaskedText(std::string_view password) {
+  return CharString(glyph::kSquare, static_cast<int>(password.size()));
+}
 
 }  // namespace qx

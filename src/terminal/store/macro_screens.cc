@@ -36,14 +36,17 @@ int RowOf(int place) { return place % KeyRows(); }
 int TopOfHalf(int place) { return place - RowOf(place); }
 int Opposite(int place) { return (place + KeyRows()) % Places(); }
 int LabelColumn(int place) { return 2 + HalfOf(place) * kDividerColumn; }
-size_t MacroAt(int place) { return static_cast<size_t>(HalfOf(place)) * kFunctionKeys + static_cast<size_t>(RowOf(place)); }
+size_t MacroAt(int place) {
+  return static_cast<size_t>(HalfOf(place)) * kFunctionKeys + static_cast<size_t>(RowOf(place));
+}
 
 std::string LineOf(const MacroTexts& macros, int place) {
   return PadRight("F" + std::to_string(RowOf(place) + 1), kLabelWidth) + macros[MacroAt(place)];
 }
 
 void DrawDivider(const Pane& pane, int top, int bottom) {
-  for (int row = top; row <= bottom; ++row) pane.Write(kDividerColumn, row, {&glyph::kVertical, 1}, pane.Colours().Frame);
+  for (int row = top; row <= bottom; ++row)
+    pane.Write(kDividerColumn, row, {&glyph::kVertical, 1}, pane.Colours().Frame);
 }
 
 class MacroSetManager : public RecordManager {

@@ -44,7 +44,8 @@ KeyMacroSet KeyMacroSet::Decode(ByteSpan bytes) {
 }
 
 void LoadMacroSet(uint16_t number) {
-  const std::optional<MacroTexts> macros = number == kBuiltInMacroSet ? g_terminal_config.Macros : ReadStoredSet(number);
+  const std::optional<MacroTexts> macros =
+      number == kBuiltInMacroSet ? g_terminal_config.Macros : ReadStoredSet(number);
   if (!macros) return;
   g_terminal.MacroSet = *macros;
   g_terminal.MacroSetNumber = number;

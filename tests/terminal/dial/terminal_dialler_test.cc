@@ -71,6 +71,8 @@ class TerminalDiallerTest : public TerminalTest {
   };
 
   void TakeTurn() {
+    // Lets the port's threads catch up before time leaps on.
+    Heard();
     if (steps_.empty()) return clock_.AdvanceMs(500);
     const std::string& text = steps_.front().Text;
     if (Contains(ScreenText(), text) || Heard().find(text, answered_) != std::string::npos) {

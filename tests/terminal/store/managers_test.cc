@@ -1,7 +1,7 @@
 // Profiles and keyboard macro sets.
 #include <filesystem>
 
-#include "foundation/files/kes_file.h"
+#include "foundation/input/keyboard.h"
 #include "foundation/text/strings.h"
 #include "startup/config/system_setup.h"
 #include "support/file_faults.h"

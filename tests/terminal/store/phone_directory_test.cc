@@ -5,6 +5,7 @@
 
 #include "foundation/files/file_ops.h"
 #include "foundation/files/kes_file.h"
+#include "foundation/input/keyboard.h"
 #include "foundation/text/strings.h"
 #include "line/port/port.h"
 #include "startup/config/mailer_setup.h"
