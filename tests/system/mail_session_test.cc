@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
 #include <random>
 
 #include "foundation/text/strings.h"
@@ -199,6 +200,25 @@ TEST(Stations, RelayEachMessageOnceWithOneViaLine) {
   for (const std::string& message : charlie.Messages("")) {
     EXPECT_THAT(message, HasSubstr("\1Via 2:280/2"));
     EXPECT_EQ(message.find("\1Via "), message.rfind("\1Via "));
+  }
+}
+
+TEST(Stations, SeaLinkTakesUpAPartialFile) {
+  const TestExchange exchange({"5551", "5552"});
+  Station alpha(1);
+  Station bravo(2);
+  const std::string contents = Noise(80001, 4);
+  const std::string attached = alpha.Write("a.bin", contents);
+  std::filesystem::last_write_time(bravo.Write("inbound/A.BIN", contents.substr(0, 40000)),
+                                   std::filesystem::last_write_time(attached));
+  alpha.Post({"--attach", attached, "2:280/2"});
+  ASSERT_TRUE(bravo.Join(exchange) && alpha.Join(exchange, {"NOEMSI", "NOZAP"}));
+
+  ASSERT_TRUE(alpha.WaitForLog(kCompleted) && bravo.WaitForLog(kCompleted));
+  EXPECT_TRUE(bravo.Received("a.bin") == contents);
+  for (Station* station : {&alpha, &bravo}) {
+    EXPECT_EQ(station->CountInLog("Resuming from 39936 ("), 1);
+    EXPECT_EQ(station->Stop(), 0);
   }
 }
 

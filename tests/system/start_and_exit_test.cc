@@ -164,6 +164,16 @@ TEST_F(StartAndExitTest, ACloseRequestIsLoggedAndRestoresTheTerminal) {
   EXPECT_FALSE(station_.Exists("QXALIVE.0"));
 }
 
+TEST_F(StartAndExitTest, ADamagedNodelistIndexIsReportedAndGivesErrorlevelTwo) {
+  constexpr size_t kRootPageOffset = 8;
+  station_.Post({"--crash", "2:280/2"});
+  station_.Write("NODELIST.QXX", station_.Read("NODELIST.QXX").replace(kRootPageOffset, 1, "\x63"));
+  EXPECT_EQ(station_.Run({.Device = exchange_.Device("5551")}).Status, 2);
+  EXPECT_THAT(station_.Read("TABLEACC.ERR"),
+              testing::AllOf(HasSubstr("Error 1006: "), HasSubstr("NODELIST.QXX\r\nRecord: 99\r\n")));
+  EXPECT_FALSE(station_.Exists("QXALIVE.0"));
+}
+
 TEST_F(StartAndExitTest, ACrashIsLoggedAndGivesErrorlevelOne) {
   ASSERT_TRUE(station_.Start(exchange_, "5551"));
   station_.Mailer().Signal(SIGSEGV);

@@ -193,7 +193,9 @@ void SourceParser::RejectLine(std::string_view message, const Line& line) {
 }
 
 void SourceParser::Reject(std::string_view message) {
-  run_.Report(message);
+  run_.WriteLine(message);
+  // The log takes the first two characters of a text for its class.
+  LogWrite((message.starts_with('!') ? "" : "! ") + std::string(message));
   if (g_manager.IgnoreBadLines) return;
   g_manager.ExitErrorLevel = ManagerResult::kBadSourceLine;
   run_.Abort();

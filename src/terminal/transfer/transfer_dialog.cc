@@ -117,6 +117,7 @@ TransferSetting::TransferSetting(TransferDirection direction, TerminalProtocol p
   ComSetFormat(LineSettings{});
   g_transfer_totals = {};
   g_call.OperatorAbort = false;
+  g_session.ZmodemRealEscape = false;  // the last mail session may have agreed on it
   CommitLog();
 }
 

@@ -64,6 +64,7 @@ std::optional<Placement> PlaceFile(const std::string& wanted_path, const Announc
   Placement place;
   const auto usable = [&](const std::string& path) {
     const std::optional<FileInfo> existing = KesQueryPathInfo(path);
+    if (existing && path != wanted_path && !rules.ReuseInventedNames) return false;
     const std::optional<ExistingFile> kind = existing ? Compare(*existing, announced, rules) : ExistingFile::kNone;
     if (kind) place = {path, *kind, existing ? existing->Size : 0};
     return kind.has_value();
@@ -121,7 +122,10 @@ bool IncomingFile::Write(std::span<const uint8_t> data) {
 
 bool IncomingFile::WriteBlock(std::span<const uint8_t> block) {
   const int64_t wanted = announced_.Size == 0 ? std::ssize(block) : announced_.Size - position_;
-  return Write(block.first(static_cast<size_t>(std::clamp<int64_t>(wanted, 0, std::ssize(block)))));
+  const int64_t kept = std::clamp<int64_t>(wanted, 0, std::ssize(block));
+  if (!Write(block.first(static_cast<size_t>(kept)))) return false;
+  position_ += std::ssize(block) - kept;
+  return true;
 }
 
 bool IncomingFile::Commit() {

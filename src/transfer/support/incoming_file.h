@@ -40,6 +40,7 @@ struct Placement {
 struct PlacementRules {
   bool CanResume = true;  // the protocol can skip what is already here
   bool ReuseEmpty = false;
+  bool ReuseInventedNames = true;  // the rules above hold for them too; otherwise such a name must be free
 };
 
 // Finds the announced file a place at `wanted_path` or, where something else is in the way, under a name invented from
@@ -63,7 +64,7 @@ class IncomingFile {
   // window and the activity monitor.
   [[nodiscard]] bool Open(std::optional<int64_t> resume_from);
   [[nodiscard]] bool Write(std::span<const uint8_t> data);
-  // Drops the padding of a last block that reaches beyond the announced size.
+  // Padding beyond the announced size is not written, but counts as received like the rest of its block.
   [[nodiscard]] bool WriteBlock(std::span<const uint8_t> block);
 
   // Dates and syncs the file, then lists and counts it. The sender deletes its copy on our word, so the file may be
@@ -74,7 +75,7 @@ class IncomingFile {
 
   const std::string& Path() const { return path_; }
   int64_t Position() const { return position_; }
-  // The bytes written in this transfer.
+  // The bytes that have come in this transfer.
   int64_t BytesReceived() const { return position_ - start_; }
 
  private:

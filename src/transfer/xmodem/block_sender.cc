@@ -26,8 +26,6 @@ constexpr int64_t kLeastFileSeconds = 700;
 constexpr int kMaxHeaderErrors = 3;
 constexpr int kCansThatAbort = 2;
 
-void Log(std::string_view text) { TheSessionWindow().LogLine(text); }
-
 class BlockSender {
  public:
   BlockSender(TransferLine& line, OutgoingFile& file, std::string send_as, SendPlan plan)
@@ -59,7 +57,8 @@ class BlockSender {
 
   void Announce() {
     file_.Show(send_as_);
-    Log("Sending file " + UpperCaseStr(file_.Path()) + " (" + std::to_string(eot_block_ - 1) + " blocks)");
+    TheSessionWindow().LogLine("Sending file " + UpperCaseStr(file_.Path()) + " (" + std::to_string(eot_block_ - 1) +
+                               " blocks)");
     block_deadline_ = SetDeadline(kBlockTenths);
   }
 
@@ -91,7 +90,8 @@ class BlockSender {
       return false;
     }
     if (DeadlinePassed(block_deadline_) || DeadlinePassed(file_limit_)) {
-      Log("? Fatal timeout, transfer aborted (" + UpperCaseStr(FileNamePart(file_.Path())) + ")");
+      TheSessionWindow().LogLine("? Fatal timeout, transfer aborted (" + UpperCaseStr(FileNamePart(file_.Path())) +
+                                 ")");
       return false;
     }
     return true;
@@ -219,7 +219,7 @@ class BlockSender {
 
   void PauseForMacFlow() {
     line_->HoldOutput();
-    Log("MacFlow, waiting for XON or 10sec");
+    TheSessionWindow().LogLine("MacFlow, waiting for XON or 10sec");
     const bool resumed = line_.DropUntil(ascii::kXon, SetDeadline(kXonTenths));
     line_->ResumeOutput();
     if (!resumed && !line_.Broken()) LogTransferDetail("MacFlow, timeout waiting for XON");

@@ -98,7 +98,7 @@ bool BlockTarget::PlaceAsPacket() {
 }
 
 bool BlockTarget::PlaceUnderAnnouncedName(bool can_resync) {
-  const PlacementRules rules{.CanResume = can_resync, .ReuseEmpty = true};
+  const PlacementRules rules{.CanResume = can_resync, .ReuseEmpty = true, .ReuseInventedNames = false};
   if (!options_.FileName.empty()) return Place(AppendBackslash(context_.InboundDirectory) + options_.FileName, rules);
 
   const std::string short_name = MakeShortFileName(announced_.Name);

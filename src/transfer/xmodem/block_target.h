@@ -24,6 +24,8 @@ class BlockTarget {
   // The same for a file that begins without a header.
   [[nodiscard]] bool AnnounceHeaderless();
 
+  // Some or all of the announced file is here already, so the sender must be told where to go on.
+  bool AlreadyBegun() const { return skipped_ || (place_ && place_->Existing == ExistingFile::kPartial); }
   // The block to be stored next; behind the last for a file that is already here.
   int64_t ExpectedBlock() const { return expected_block_; }
   [[nodiscard]] bool Store(const BlockData& data);

@@ -84,7 +84,7 @@ class FileReceiver {
     NoteRemoteProgram(header.Program);
     if (!target_.Announce(header.File, resync_)) return Abort();
 
-    if (target_.ExpectedBlock() == 1) {
+    if (!target_.AlreadyBegun()) {
       Acknowledge(0);
     } else if (RequestBlock() == Step::kFailed) {
       return Step::kFailed;

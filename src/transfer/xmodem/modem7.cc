@@ -26,8 +26,6 @@ constexpr int kNakAnswerTenths = 50;
 constexpr int kCharacterTenths = 15;
 constexpr int kChecksumAckTenths = 20;
 
-void Log(std::string_view text) { TheSessionWindow().LogLine(text); }
-
 uint8_t NameChecksum(std::string_view characters) {
   return static_cast<uint8_t>(std::accumulate(characters.begin(), characters.end(), int{ascii::kSub}));
 }
@@ -41,22 +39,22 @@ bool AwaitNak(TransferLine& line, Deadline deadline) {
 
 bool OfferName(TransferLine& line, std::string_view field) {
   line.Write(ascii::kAck);
-  Log("Sending Modem7 filename");
+  TheSessionWindow().LogLine("Sending Modem7 filename");
   for (const char character : field) {
     line->PurgeInput();
     line.Write(static_cast<uint8_t>(character));
     if (!line.DropUntil(ascii::kAck, SetDeadline(kCharacterAckTenths))) return false;
   }
 
-  Log("Sending Modem7 filename checksum");
+  TheSessionWindow().LogLine("Sending Modem7 filename checksum");
   line.Write(ascii::kSub);
-  Log("Waiting for Modem7 filename checksum");
+  TheSessionWindow().LogLine("Waiting for Modem7 filename checksum");
   const std::optional<uint8_t> checksum = line.Read(SetDeadline(kChecksumTenths));
   if (checksum == NameChecksum(field)) return true;
   if (checksum) {
     LogTransferDetail("Modem7 filename checksum error");
   } else {
-    Log("? No Modem7 filename checksum received");
+    TheSessionWindow().LogLine("? No Modem7 filename checksum received");
   }
   return false;
 }
@@ -77,7 +75,7 @@ std::string RebuildName(std::string_view characters) {
 
 // None when the exchange must start again.
 std::optional<std::string> CollectName(TransferLine& line, Deadline limit) {
-  Log("Receiving Modem7 filename");
+  TheSessionWindow().LogLine("Receiving Modem7 filename");
   std::string characters;
   while (!DeadlinePassed(limit)) {
     const std::optional<uint8_t> byte = line.Read(SetDeadline(kCharacterTenths));
@@ -89,7 +87,7 @@ std::optional<std::string> CollectName(TransferLine& line, Deadline limit) {
       return RebuildName(characters);
     }
     if (*byte < ' ' || byte == ascii::kDel) {
-      Log("? Illegal character in filename (" + std::to_string(*byte) + ")");
+      TheSessionWindow().LogLine("? Illegal character in filename (" + std::to_string(*byte) + ")");
     } else {
       characters += static_cast<char>(*byte);
       line.Write(ascii::kAck);
@@ -119,7 +117,7 @@ bool SendModem7Name(TransferLine& line, std::string_view name) {
     }
     line.Write(kNameRejected);
   }
-  if (!line.Aborted()) Log("? Unable to transmit Modem7 filename");
+  if (!line.Aborted()) TheSessionWindow().LogLine("? Unable to transmit Modem7 filename");
   return false;
 }
 

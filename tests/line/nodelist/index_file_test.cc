@@ -216,5 +216,15 @@ TEST_F(IndexFileTest, DataFileReusesTheRecordFreedLast) {
   EXPECT_THAT(dir_.Read("TABLEACC.ERR"), HasSubstr("Error 4004: "));
 }
 
+TEST_F(IndexFileTest, AFreeChainThatLeavesTheFileGivesAReport) {
+  Bytes first = TaFileHeader{.FirstFree = 7, .NumberFree = 1, .ItemSize = PhoneCostRecord::kSize}.Encode();
+  first.resize(PhoneCostRecord::kSize);
+  dir_.Write("INDEX", AsText(first));
+  TaDataFile data;
+  ASSERT_EQ(data.TaOpenFile(path_, PhoneCostRecord::kSize, TaAccess::kWrite), TaError::kNone);
+  EXPECT_EXIT(data.TaAddRec(PhoneCostRecord()), ExitedWithCode(137), "");
+  EXPECT_THAT(dir_.Read("TABLEACC.ERR"), HasSubstr("Error 1006: "));
+}
+
 }  // namespace
 }  // namespace qx

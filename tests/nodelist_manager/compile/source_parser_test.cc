@@ -70,6 +70,7 @@ TEST_F(SourceParserTest, ABadLineStopsTheCompileUnlessItIsToBeIgnored) {
     dir_.Write(test.File, "");
   }
   EXPECT_THAT(Log(), HasSubstr("  Ghost,1,Unknown\r\n"));
+  EXPECT_THAT(Log(), HasSubstr("  ROUTE keyword cannot appear in point lists\r\n"));
 }
 
 TEST_F(SourceParserTest, AnEntryBeyondTheReachOfAReferenceFailsTheCompile) {

@@ -31,10 +31,12 @@ TEST(ReceivedListTest, EverySessionStartsItsOwnList) {
 
 TEST(ReceivedListTest, FailureEndsTheProgram) {
   TransferStation station;
-  FileFaults faults;
-  faults.Fail(FileOperation::kWrite, "QXRCVLST", KesErrorCode::kDiskFull);
-  EXPECT_EQ(CatchExit([] { AppendReceivedList("A", "a", false); }), ExitReason::kExternalError);
-  EXPECT_THAT(station.TakeLog(), testing::HasSubstr("! " + ReceivedListPath() + ": Disk full"));
+  for (const FileOperation operation : {FileOperation::kWrite, FileOperation::kSync}) {
+    FileFaults faults;
+    faults.Fail(operation, "QXRCVLST", KesErrorCode::kDiskFull);
+    EXPECT_EQ(CatchExit([] { AppendReceivedList("A", "a", false); }), ExitReason::kExternalError);
+    EXPECT_THAT(station.TakeLog(), testing::HasSubstr("! " + ReceivedListPath() + ": Disk full"));
+  }
 }
 
 TEST(TransferClockTest, CountsWholeSecondsAcrossMidnight) {

@@ -156,7 +156,8 @@ TEST_F(XmodemTest, CutFileIsNotListedThenResumedThenSkipped) {
   Transfer({{path}});
   EXPECT_TRUE(received_ && station_.Received("A.$00") == data_);
   EXPECT_THAT(station_.TakeLog(),
-              AllOf(HasSubstr("% Resuming from 38272 ("), HasSubstr("A.PKT; 31729b, "), HasSubstr("A.$00; 31729b, ")));
+              AllOf(HasSubstr("% Resuming from 38272 ("), HasSubstr("A.PKT; 31729b, "), HasSubstr("A.$00; 31744b, ")))
+      << "the receiver counts whole blocks";
 
   Transfer({{path}});
   EXPECT_TRUE(received_);
@@ -174,6 +175,37 @@ TEST_F(XmodemTest, OnlyTheSameFileIsSkipped) {
   Transfer({{path, "older"}, {path, "longer"}, {path, "empty"}});
   EXPECT_THAT(station_.Listed(), ElementsAre("older.001<older", "longer.001<longer", "empty<empty"));
   EXPECT_EQ(station_.Received("EMPTY"), "new");
+
+  Transfer({{path, "older"}});
+  EXPECT_THAT(station_.Listed(), ElementsAre("older.002<older")) << "an invented name is always a free one";
+}
+
+TEST_F(XmodemTest, PartOfTheFirstBlockIsResumedToo) {
+  station_.Existing("A", data_.substr(0, 100));
+  Transfer({{station_.Outgoing("a", data_.substr(0, 300))}});
+  EXPECT_THAT(call_.Receiver.Sent, HasSubstr(std::string(AsText(EncodeResyncPacket(1)))));
+  EXPECT_EQ(station_.Received("A"), data_.substr(0, 300));
+}
+
+// The answer to the EOT of a file of 20 blocks carries the number 21, which is also NAK.
+TEST_F(XmodemTest, TheAnswerToASkippedFileIsNoRequestForTheNext) {
+  const std::string path = station_.Outgoing("a", std::string(20 * kBlockSize, 'x'));
+  const auto receiver = [&] {
+    LineEnd& line = call_.Receiver;
+    line.Say("CC");
+    line.Read(kCrcBlockLength);
+    line.Say(AsText(EncodeResyncPacket(21)));
+    line.ReadThrough("\4");
+    line.Say("\6");
+    DelayTenths(2);
+    line.Say("\025\xEA");
+    DelayTenths(10);
+    line.Say("CC");
+    EXPECT_EQ(line.Read(3), "\1\0\xFF"s) << "a NAK would bring a Telink header";
+    line.HangUp();
+  };
+  call_.Run([&] { Send({{path}, {path}}); }, receiver);
+  EXPECT_THAT(outcomes_, ElementsAre(SendOutcome::kSent, SendOutcome::kFailed));
 }
 
 TEST_F(XmodemTest, TelinkWithModem7NamesAndChecksums) {

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "foundation/files/file_ops.h"
 #include "foundation/process/program.h"
 #include "foundation/status/call_statistics.h"
@@ -237,6 +239,33 @@ TEST_F(ZmodemTest, DiskTroubleIsNeverAcknowledged) {
   // What could not be synced must not pass for the file next time.
   Transfer({{path}});
   EXPECT_THAT(station_.TakeLog(), HasSubstr("* Rcvd " + InPath("A; 5000b")));
+}
+
+TEST_F(ZmodemTest, AFileOfTwoGibibytesIsRefusedAtOnce) {
+  ReceiveFrom([](Peer& peer) {
+    peer.Out.SendBinHeader(Frame::kFile);
+    peer.Out.SendData(AsBytes("huge\0002147483648"s), FrameEnd::kCrcW);
+    EXPECT_EQ(peer.In.GetHeader().Type, Frame::kFErr);
+  });
+  EXPECT_FALSE(received_);
+  EXPECT_THAT(station_.Inbound(), IsEmpty());
+}
+
+TEST_F(ZmodemTest, EscInMidFileIsNoCleanEndAndWhatHasComeIsSynced) {
+  const FileFaults watch;
+  ReceiveFrom([&](Peer& peer) {
+    peer.OfferFile("a\0009"s);
+    peer.Out.SendBinHeader(Frame::kData);
+    peer.Out.SendData(AsBytes("da"), FrameEnd::kCrcQ);
+    peer.Await(Frame::kAck);
+    peer.Out.SendData(AsBytes("ta"), FrameEnd::kCrcG);
+    InjectKeys({Key::kEsc});
+  });
+  EXPECT_FALSE(received_ || g_transfer.ReceiveCleanEnd || call_.Carrier());
+  EXPECT_THAT(station_.TakeLog(), HasSubstr("? Transfer aborted from keyboard; A, "));
+  EXPECT_TRUE(std::ranges::any_of(watch.Calls(), [](const FileFaults::Call& call) {
+    return call.Operation == FileOperation::kSync && call.Path.ends_with('A');
+  }));
 }
 
 TEST_F(ZmodemTest, ReadErrorCancelsTheBatch) {
