@@ -49,15 +49,15 @@ bool QueueDialog::Append(std::vector<FileQueueEntry> entries, FileQueueLock& loc
     entry.Address = node_.Address;
     entry.EntryCreated = entry.ModifierTime = UnixTimeNow();
     lock.Refresh();
-    if (!queue_.Append(entry)) {
-      // Other tasks are not to wait while the box is open.
-      lock.Release();
-      ShowMessageBox(FileQueuePath(), queue_.LastError(), MessageKind::kError);
-      return false;
-    }
+    if (!queue_.Append(entry)) break;
     if (!entry.Status.Has(FileQueueStatus::kHold)) rescan_due_ = true;
   }
-  return true;
+  if (!queue_.Failed() && queue_.Flush()) return true;
+
+  // Other tasks are not to wait while the box is open.
+  lock.Release();
+  ShowMessageBox(FileQueuePath(), queue_.LastError(), MessageKind::kError);
+  return false;
 }
 
 }  // namespace qx

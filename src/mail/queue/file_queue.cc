@@ -93,7 +93,6 @@ FileQueue::OpenResult FileQueue::ReadHeader() {
 void FileQueue::Close() {
   KesFileClose(file_);
   buffer_ = {};
-  cache_on_ = false;
 }
 
 void FileQueue::Seek(int32_t position) {
@@ -110,7 +109,7 @@ std::optional<FileQueueEntry> FileQueue::ReadNext(Flags<FileQueueStatus> skipped
 }
 
 std::optional<FileQueueEntry> FileQueue::ReadAt(int32_t position) {
-  if (!cache_on_) buffer_.clear();
+  buffer_.clear();
   return EntryAt(position, kRandomReadAhead);
 }
 
@@ -135,7 +134,13 @@ bool FileQueue::Append(FileQueueEntry& entry) {
   entry.Length = static_cast<uint16_t>(record.size() - FileQueueEntry::kLengthSize);
   entry.Position = *end;
   whole_up_to_ = *end + static_cast<int32_t>(record.size());
+  unflushed_ = true;
   return true;
+}
+
+bool FileQueue::Flush() {
+  unflushed_ = unflushed_ && !KesFileFlush(file_);
+  return !unflushed_ || Fail(LastKesError);
 }
 
 bool FileQueue::SetStatus(int32_t position, Flags<FileQueueStatus> status) {
@@ -248,7 +253,8 @@ bool FileQueue::OverwriteStatus(int32_t position, ByteSpan bytes) {
   if (position < kFirstRecord) return Fail(KesErrorCode::kInvalidParameters);
   buffer_.clear();
   last_error_ = KesErrorCode::kNone;
-  return KesFileWriteAt(file_, position + int64_t{FileQueueEntry::kStatusOffset}, bytes) || Fail(LastKesError);
+  return Flush() &&
+         (KesFileWriteAt(file_, position + int64_t{FileQueueEntry::kStatusOffset}, bytes) || Fail(LastKesError));
 }
 
 bool FileQueue::Fail(KesErrorCode error) {

@@ -49,14 +49,13 @@ class FileQueue {
   // The entry at `position`, whatever its status; none as for ReadNext. Does not disturb a walk with ReadNext.
   std::optional<FileQueueEntry> ReadAt(int32_t position);
 
-  // While the cache is on, ReadAt may answer from what was read before, without a look at the file.
-  void CacheOn() { cache_on_ = true; }
-  void CacheOff() { cache_on_ = false; }
-
   // Adds an entry for entry.Address and fills in its AddressText, Length and Position. The caller must hold the
   // FileQueueLock. Fails with kInvalidFormat for a deleted entry or one that lacks a text it announces, and with
   // kAccessDenied until an interrupted pack has been recovered.
   [[nodiscard]] bool Append(FileQueueEntry& entry);
+
+  // Returns once what was appended is on disk. A change of status does so first: a new entry may replace an old one.
+  [[nodiscard]] bool Flush();
 
   [[nodiscard]] bool SetStatus(int32_t position, Flags<FileQueueStatus> status);
   [[nodiscard]] bool SetStatusTime(int32_t position, Flags<FileQueueStatus> status, UnixTime modifier_time);
@@ -115,7 +114,7 @@ class FileQueue {
   int32_t buffer_start_ = 0;
   int32_t read_position_ = kFirstRecord;
   int32_t whole_up_to_ = kFirstRecord;  // the records before this position are known not to be torn
-  bool cache_on_ = false;
+  bool unflushed_ = false;
   UnixTime now_ = 0;
   int32_t scan_end_ = 0;
   int32_t spool_start_ = 0;

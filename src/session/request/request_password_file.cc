@@ -4,6 +4,7 @@
 
 #include "foundation/files/kes_file.h"
 #include "foundation/files/paths.h"
+#include "foundation/files/same_path.h"
 #include "foundation/log/log.h"
 #include "foundation/text/strings.h"
 #include "startup/config/directories.h"
@@ -13,11 +14,13 @@ namespace {
 
 std::string Comparable(std::string_view name) { return LowerCaseStr(SlashToBackslash(name)); }
 
-// The directory list and the entry need not spell a path alike, so the full form with the drive counts as well.
+// The directory list and the entry need not spell a path alike, so the canonical form of each counts as well.
 std::vector<std::string> KeysOf(const RequestItem& item) {
   if (item.IsAlias()) return {Comparable(item.Name)};
-  return {Comparable(item.Path), Comparable(ExpandPathName(item.Path))};
+  return {Comparable(item.Path), Comparable(CanonicalPath(item.Path))};
 }
+
+bool StartsAtRoot(std::string_view name) { return name.starts_with('\\') || name.find(":\\") == 1; }
 
 std::string RefusalLine(const RequestItem& item) {
   return (item.Password.empty() ? "? No password specified for protected "
@@ -51,7 +54,9 @@ bool RequestPasswordFile::Load() {
   for (ByteSpan rest = file ? ByteSpan(*file) : ByteSpan(); rest.size() >= kSize; rest = rest.subspan(kSize)) {
     RequestPasswordEntry entry = RequestPasswordEntry::Decode(rest.first<kSize>());
     entry.Name = Comparable(entry.Name);
-    if (entry.Active && !entry.Name.empty() && !entry.Password.empty()) entries_->push_back(entry);
+    if (!entry.Active || entry.Name.empty() || entry.Password.empty()) continue;
+    entries_->push_back(entry);
+    if (StartsAtRoot(entry.Name)) entries_->push_back({Comparable(CanonicalPath(entry.Name)), entry.Password, true});
   }
   return true;
 }

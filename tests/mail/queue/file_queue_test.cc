@@ -7,6 +7,7 @@
 #include "foundation/time/now.h"
 #include "mail/queue/queue_access.h"
 #include "support/fake_clock.h"
+#include "support/file_faults.h"
 #include "support/mail_folder.h"
 #include "support/operator.h"
 
@@ -111,6 +112,17 @@ TEST_F(FileQueueTest, ADamagedRecordFailsTheRead) {
   FileQueueEntry poll{.Address = {2, 280, 20, 0}};
   EXPECT_FALSE(queue_.Append(poll));
   EXPECT_EQ(folder_.Read(kQueue).size(), whole.size());
+}
+
+TEST_F(FileQueueTest, AnEntryIsNotFinishedBeforeItsReplacementIsOnDisk) {
+  const int32_t old_position = Add("A");
+  Open();
+  FileQueueEntry replacement{.Status = kFile, .FileName = "A", .Address = {2, 280, 21, 0}};
+  ASSERT_TRUE(queue_.Append(replacement));
+  test::FileFaults faults;
+  faults.Fail(FileOperation::kSync, kQueue, KesErrorCode::kWriteError);
+  EXPECT_FALSE(queue_.SetStatus(old_position, kFile | kDel));
+  EXPECT_EQ(queue_.ReadAt(old_position).value().Status, kFile);
 }
 
 TEST_F(FileQueueTest, ARefusedAppendLeavesTheFileAlone) {

@@ -1,6 +1,7 @@
 #include "session/request/request_server.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
@@ -172,6 +173,16 @@ TEST_F(Requests, EveryMatchingProtectionMustBeSatisfiedHoweverItSpellsThePath) {
   const std::vector<std::string> log = folder_.TakeLog();
   EXPECT_THAT(log, HasLine("? No password specified for protected alias \"CLUB\""));
   EXPECT_THAT(log, testing::Each(Not(HasSubstr("wrong"))));
+}
+
+TEST_F(Requests, ALinkedDirectoryIsProtectedUnderEitherName) {
+  File("pub/secret");
+  ASSERT_EQ(symlink("pub", folder_.Path("link").c_str()), 0);
+  setup_.DirListFile = folder_.Write("dirs", folder_.Path("link/") + "\n" + folder_.Path("pub/") + "\n");
+  File("pub/private");
+  Protect({{folder_.Path("link/secret"), "One", true}, {folder_.Path("pub/private"), "One", true}});
+  EXPECT_THAT(Serve("secret\nprivate"), IsEmpty());
+  EXPECT_THAT(Serve("secret !one"), testing::Contains("secret"));
 }
 
 TEST_F(Requests, LimitsHoldOverAllRequestFilesAndEachGetsItsOwnReport) {
