@@ -18,6 +18,10 @@ bool DeadlineWithin(Deadline deadline, int64_t tenths) {
   return deadline.AtMs && NowMs() >= *deadline.AtMs - tenths * kMsPerTenth;
 }
 
+void PostponeDeadline(Deadline& deadline, int64_t tenths) {
+  if (DeadlineWithin(deadline, tenths)) deadline = SetDeadline(tenths);
+}
+
 void AttendToConsole() {
   CheckCloseRequest();
   PaintScreenIfDue();

@@ -32,6 +32,9 @@ bool DeadlinePassed(Deadline deadline);
 // True when at most `tenths` are left.
 bool DeadlineWithin(Deadline deadline, int64_t tenths);
 
+// Leaves at least `tenths` of a second before a deadline that is on.
+void PostponeDeadline(Deadline& deadline, int64_t tenths);
+
 // The one that passes first.
 inline Deadline EarlierOf(Deadline a, Deadline b) { return !b.IsOn() || (a.IsOn() && a.AtMs < b.AtMs) ? a : b; }
 

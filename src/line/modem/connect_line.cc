@@ -14,9 +14,6 @@ namespace qx {
 namespace {
 
 constexpr int kSpeedWhenNotGiven = 28800;
-// 1200 bps one way and 75 the other.
-constexpr int kSplitSpeed = 1275;
-constexpr int kSplitPortRate = 1200;
 constexpr std::array kRatesThePortFollows = {300, 1200, 2400, 4800, 9600, 19200, 38400};
 
 constexpr std::array<std::string_view, 9> kErrorCorrectionWords = {"ARQ", "LAPM", "LAP-M", "V42", "VMP",
@@ -75,7 +72,7 @@ int HandleModemConnect(const ConnectTexts& texts, ModemResultCode code) {
   if (speed == 0) return 0;
   g_port.ComCurrentRate = speed;
   g_modem.ModemResponseLine = NormalisedLine(g_modem.ModemResponseLine, texts);
-  const int rate = speed == kSplitSpeed ? kSplitPortRate : speed;
+  const int rate = speed == kSplitRate ? kSplitPortRate : speed;
   if (!g_port.ComRateLocked && std::ranges::count(kRatesThePortFollows, rate) > 0) ComSetLine({.Rate = rate});
   return speed;
 }

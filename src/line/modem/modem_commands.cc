@@ -153,11 +153,7 @@ void AwaitHangUpAnswer() {
 void SendModemCommand(std::string_view command, Interpret interpret) {
   if (g_modem.ModemIsBusy) ModemUnbusy();
   g_modem.ModemPortTimeout = false;
-  if (g_port.ComDtrLow) {
-    ModemTrace("DTR is off, raising it");
-    ComRaiseDtr();
-    WaitModemDelay();
-  }
+  if (RaiseLowDtr()) WaitModemDelay();
   CommandSender(command, interpret).Send();
 }
 
@@ -166,6 +162,13 @@ void SendConfiguredCommand(std::string_view command) {
 }
 
 std::string BarsToCarriageReturns(std::string_view text) { return ReplaceChar(text, '|', ascii::kCr); }
+
+bool RaiseLowDtr(std::string_view trace_prefix) {
+  if (!g_port.ComDtrLow) return false;
+  ModemTrace(std::string(trace_prefix) + "DTR is off, raising it");
+  ComRaiseDtr();
+  return true;
+}
 
 void WaitModemDelay() { DelayTenths(g_mailer.Modem.DelayTenths); }
 

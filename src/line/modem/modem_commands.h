@@ -24,6 +24,9 @@ void SendConfiguredCommand(std::string_view command);
 // `text` with every "|" turned into a carriage return.
 std::string BarsToCarriageReturns(std::string_view text);
 
+// Raises DTR, with a trace line, if it is low. True when it was.
+bool RaiseLowDtr(std::string_view trace_prefix = {});
+
 // Waits the configured modem command delay.
 void WaitModemDelay();
 

@@ -65,7 +65,7 @@ int SpeedClassOf(int rate) {
     case 300:
       return 20;
     case 1200:
-    case 1275:
+    case kSplitRate:
       return 6;
     case 2400:
       return 4;
@@ -154,6 +154,13 @@ bool ComOutputEmpty() { return !driver.Pump || Has(ComStatusBit::kOutputEmpty); 
 void ComWaitForData() { WaitFor(ComStatusBit::kDataWaiting); }
 void ComWaitForRoom() { WaitFor(ComStatusBit::kOutputRoom); }
 void ComWaitForOutputEmpty() { WaitFor(ComStatusBit::kOutputEmpty); }
+
+bool ComAwaitCarrier(bool present, int tenths) {
+  for (const Deadline limit = SetDeadline(tenths); ComCarrier() != present; GiveTimeSlice()) {
+    if (DeadlinePassed(limit)) return false;
+  }
+  return true;
+}
 
 void ComPutChar(uint8_t byte) {
   if (!driver.Pump) return;

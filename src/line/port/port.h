@@ -13,6 +13,10 @@
 
 namespace qx {
 
+// A modem reports 1200 bps one way and 75 the other as the first of these rates; the port runs at the second.
+inline constexpr int kSplitRate = 1275;
+inline constexpr int kSplitPortRate = 1200;
+
 struct PortState {
   // The configured port number less one.
   int ComPortNumber = 0;
@@ -90,6 +94,9 @@ bool ComOutputEmpty();
 void ComWaitForData();
 void ComWaitForRoom();
 void ComWaitForOutputEmpty();
+
+// Waits until carrier is `present`, or is not, for at most `tenths` of a second. False when the time ran out.
+bool ComAwaitCarrier(bool present, int tenths);
 
 // Sending.
 

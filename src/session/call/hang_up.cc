@@ -54,8 +54,7 @@ void HangUpCall(ConnectProgressWindow* window) {
       ShowStatus(StatusMode::kActivity, kTerminatingCall);
     }
     DropLine();
-    const Deadline patience = SetDeadline(kCarrierDropTenths);
-    while (ComCarrier() && !DeadlinePassed(patience)) GiveTimeSlice();
+    ComAwaitCarrier(/*present=*/false, kCarrierDropTenths);
   }
   ComPurgeInput();
   DelayTenths(kTenthsPerSecond);

@@ -48,10 +48,7 @@ bool DrainModemResponses() {
 }
 
 void WakeModem() {
-  if (g_port.ComDtrLow) {
-    ModemTrace("Dial: DTR is off, raising it");
-    ComRaiseDtr();
-  }
+  RaiseLowDtr("Dial: ");
   if (ComCarrier()) return ModemShakeup();
   ModemTrace("Dial: Sending <CR>");
   SendModemCommand("\r", Interpret::kNo);

@@ -130,25 +130,23 @@ class PlacedOpening : SessionOpening {
   void Negotiate() {
     const Deadline fts1_limit = SetDeadline(kFts1Tenths);
     Deadline repeat = SetDeadline(kFirstRepeatTenths);
-    // Until the second offer, a "C" is more likely the tail of a greeting than an answer.
-    bool repeated = false;
+    // Until the second offer is due, a "CC" may yet turn out to be part of a greeting.
+    const Deadline greeting_over = repeat;
     int file_requests = 0;
 
     Offer();
     while (InTime()) {
-      if (!g_session.Fts1Off && (file_requests >= kFileRequestsToBelieve || DeadlinePassed(fts1_limit))) {
-        return FallBackToFts1(file_requests >= kFileRequestsToBelieve);
-      }
+      const bool asked = file_requests >= kFileRequestsToBelieve && DeadlinePassed(greeting_over);
+      if (!g_session.Fts1Off && (asked || DeadlinePassed(fts1_limit))) return FallBackToFts1(asked);
       if (DeadlinePassed(repeat)) {
         Offer();
         repeat = SetDeadline(kRepeatTenths);
-        repeated = true;
       }
       const std::optional<uint8_t> byte = Read(kFirstByteTenths);
       if (!byte) continue;
       if (*byte == ascii::kEnq && !g_session.YooHooOff) return RunYooHoo();
       DetectEmsi(*byte);
-      file_requests = repeated && kFileRequests.Has(static_cast<char>(*byte)) ? file_requests + 1 : 0;
+      file_requests = kFileRequests.Has(static_cast<char>(*byte)) ? file_requests + 1 : 0;
     }
   }
 

@@ -37,10 +37,7 @@ void KeepConnection() {
   ComSetLine8N1(g_port.ComCurrentRate);
   g_call.WeCalled = g_loop.ScriptConnect = true;
   // The script can have seen the connect line ahead of the status poll, and an idle modem would be initialised.
-  for (const Deadline limit = SetDeadline(kCarrierWaitTenths); !ComCarrier() && !DeadlinePassed(limit);) {
-    GiveTimeSlice();
-  }
-  if (!ComCarrier()) DeleteInSessionSemaphore();
+  if (!ComAwaitCarrier(/*present=*/true, kCarrierWaitTenths)) DeleteInSessionSemaphore();
 }
 
 void DropConnection() {

@@ -23,10 +23,6 @@
 namespace qx {
 namespace {
 
-// A modem reports 1200 bps one way and 75 the other as this rate.
-constexpr int32_t kSplitRate = 1275;
-constexpr int32_t kSplitRateFast = 1200;
-
 bool InBbsRange(int32_t rate) {
   return rate >= g_mailer.Bbs.LowestSpeed && (g_mailer.Bbs.HighestSpeed == 0 || rate <= g_mailer.Bbs.HighestSpeed);
 }
@@ -70,7 +66,7 @@ void StartSession() {
 void SetConnectSpeed(int32_t rate) {
   const bool split = rate == kSplitRate && InBbsRange(rate);
   g_call.ConnectSpeedText = split ? "1200/75" : std::to_string(rate);
-  g_port.ComCurrentRate = split ? kSplitRateFast : rate;
+  g_port.ComCurrentRate = split ? kSplitPortRate : rate;
 }
 
 void ForgetRemote() {

@@ -34,7 +34,8 @@ std::optional<uint8_t> SessionOpening::Read(int tenths) {
 
 bool SessionOpening::SessionAbortCheck() {
   if (!over_ && CallAbortCheck(window_)) {
-    HangUpCall(window_);
+    // The main loop deals with the lost carrier of an answered call.
+    if (g_call.WeCalled) HangUpCall(window_);
     End();
   }
   return over_;
@@ -85,15 +86,20 @@ void SessionOpening::Establish() {
 }
 
 void SessionOpening::AbortHandshake(std::string_view complaint) {
+  // The window of a placed call covers the activity area until the line is down.
+  if (!g_call.WeCalled) ShowStatus(StatusMode::kActivity, complaint);
   ComPurgeInput();
   HangUpCall(window_);
-  CountFailure(complaint);
+  if (g_call.WeCalled) ShowStatus(StatusMode::kActivity, complaint);
+  CountFailure();
 }
 
-void SessionOpening::ReportCarrierLost() { CountFailure("? Carrier lost"); }
+void SessionOpening::ReportCarrierLost() {
+  ShowStatus(StatusMode::kActivity, "? Carrier lost");
+  CountFailure();
+}
 
-void SessionOpening::CountFailure(std::string_view complaint) {
-  ShowStatus(StatusMode::kActivity, complaint);
+void SessionOpening::CountFailure() {
   ++g_statistics.Today.FailedSessions;
   End();
 }

@@ -39,7 +39,7 @@ class SessionOpening {
  private:
   bool ExchangeEmsiPackets();
   void Establish();
-  void CountFailure(std::string_view complaint);
+  void CountFailure();
   void End();
 
   bool over_ = false;

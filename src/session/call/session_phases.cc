@@ -19,6 +19,7 @@
 #include "mail/send/post_session_update.h"
 #include "mail/send/session_accounting.h"
 #include "session/call/exchange.h"
+#include "session/call/hang_up.h"
 #include "session/call/node_busy.h"
 #include "session/call/time_sync.h"
 #include "session/handshake/session_policy.h"
@@ -117,7 +118,7 @@ void SettleCallOutcome(bool mail_sent) {
 void ReportNodeBusy() {
   ShowStatus(StatusMode::kActivity, "  Session with remote in progress (" + g_call.RemoteAddressText + ")");
   if (!ComCarrier()) return;
-  ShowStatus(StatusMode::kActivity, "  Terminating call");
+  ShowStatus(StatusMode::kActivity, kTerminatingCall);
   DropLine();
 }
 

@@ -4,7 +4,6 @@
 #include "foundation/status/call_state.h"
 #include "foundation/status/status_line.h"
 #include "foundation/text/ascii.h"
-#include "foundation/text/checksums.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "line/modem/modem_commands.h"
@@ -19,7 +18,6 @@ namespace qx {
 namespace {
 
 constexpr std::string_view kPacketName = "EMSI_DAT";
-constexpr size_t kCrcDigits = 4;
 constexpr int kMaxSendTries = 11;
 constexpr int kMaxReceiveTries = 7;
 
@@ -69,7 +67,7 @@ class PacketSender {
   // The CRC is held back until the line is quiet, so that whatever comes next is an answer to this packet.
   void WritePacket() {
     Trace("Send", "Sending EMSI_DAT");
-    const size_t trailer = frame_.size() - kCrcDigits - 1;
+    const size_t trailer = frame_.size() - kEmsiCrcDigits - 1;
     ComWriteBlock(frame_.substr(0, trailer));
     while (!DeadlinePassed(fatal_) && ComGetCharTimeout(1)) {
     }
@@ -208,12 +206,12 @@ class PacketReceiver {
 
   std::optional<std::string> ReadText(const std::string& header, size_t length) {
     std::optional<std::string> text = ReadCharacters(length);
-    const std::optional<std::string> crc = text ? ReadCharacters(kCrcDigits) : std::nullopt;
+    const std::optional<std::string> crc = text ? ReadCharacters(kEmsiCrcDigits) : std::nullopt;
     if (!text || !crc) {
       TraceEmsiReceive("Short EMSI_DAT packet");
       return std::nullopt;
     }
-    if (!EqualsIgnoreCase(*crc, WordToHex(Crc16Of(AsBytes(header + *text))))) {
+    if (!EndsInEmsiCrc(header + *text + *crc)) {
       TraceEmsiReceive("EMSI_DAT packet CRC failure");
       return std::nullopt;
     }

@@ -8,7 +8,6 @@
 namespace qx {
 namespace {
 
-constexpr size_t kNameLength = 8;
 constexpr size_t kMaxCollected = 200;
 
 std::string CrcDigits(std::string_view text) { return WordToHex(Crc16Of(AsBytes(text))); }
@@ -19,13 +18,17 @@ std::string EmsiFrame(std::string_view body, EmsiEnding ending) {
   return "**" + std::string(body) + CrcDigits(body) + (ending == EmsiEnding::kCarriageReturn ? "\r" : "");
 }
 
+bool EndsInEmsiCrc(std::string_view text) {
+  return text.size() >= kEmsiCrcDigits &&
+         EndsWithIgnoreCase(text, CrcDigits(text.substr(0, text.size() - kEmsiCrcDigits)));
+}
+
 size_t EmsiSendSequence(std::string_view type, EmsiEnding ending) {
   return ComWriteBlock(EmsiFrame("EMSI_" + std::string(type), ending));
 }
 
 bool EmsiCheckSequence(std::string_view sequence) {
-  const std::string text = UpperCaseAscii(sequence);
-  return text.size() == kEmsiSequenceLength && text.ends_with(CrcDigits(text.substr(0, kNameLength)));
+  return sequence.size() == kEmsiSequenceLength && EndsInEmsiCrc(UpperCaseAscii(sequence));
 }
 
 bool IsEmsiSequence(std::string_view text, std::string_view type) {

@@ -10,6 +10,7 @@ namespace qx {
 
 // A sequence, or the header of a packet, behind its two asterisks.
 inline constexpr size_t kEmsiSequenceLength = 12;
+inline constexpr size_t kEmsiCrcDigits = 4;
 
 // EMSI is a seven-bit protocol, and a line may set the eighth bit for parity.
 constexpr char WithoutParity(uint8_t byte) { return static_cast<char>(byte & 0x7F); }
@@ -18,6 +19,9 @@ enum class EmsiEnding { kNone, kCarriageReturn };
 
 // `body` as it goes on the line: two asterisks before it, its CRC-16 in hexadecimal behind it.
 std::string EmsiFrame(std::string_view body, EmsiEnding ending);
+
+// Whether `text` ends in the CRC digits, in either case, of what stands before them.
+bool EndsInEmsiCrc(std::string_view text);
 
 // Writes the sequence of a type such as "REQ" to the port in one block; returns the number of bytes written.
 size_t EmsiSendSequence(std::string_view type, EmsiEnding ending = EmsiEnding::kCarriageReturn);

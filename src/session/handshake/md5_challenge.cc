@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view kSequenceName = "EMSI_MD5";
 constexpr size_t kMaxChallengeLength = 80;
-constexpr size_t kCrcDigits = 4;
 constexpr int kSequenceTenths = 50;
 
 // Reads on until `sequence` has `size` characters. False, with the reason reported, when they do not come.
@@ -64,7 +63,7 @@ void SendMd5Challenge(std::string_view challenge, EmsiEnding ending) {
 }
 
 bool BeginsMd5Challenge(std::string_view collected) {
-  return !g_options.NoEmsiMd5 && collected.size() >= kEmsiSequenceLength + kCrcDigits &&
+  return !g_options.NoEmsiMd5 && collected.size() >= kEmsiSequenceLength + kEmsiCrcDigits &&
          collected.starts_with(kSequenceName);
 }
 
@@ -74,12 +73,10 @@ std::string ReceiveMd5Challenge(std::string_view collected, ConnectProgressWindo
     ReportHandshake(window, "? Remote MD5 sequence exceeds 80 characters, ignored");
     return {};
   }
-  const size_t body_size = kEmsiSequenceLength + length;
   std::string sequence(collected);
-  if (!ReadSequence(sequence, body_size + kCrcDigits, window)) return {};
+  if (!ReadSequence(sequence, kEmsiSequenceLength + length + kEmsiCrcDigits, window)) return {};
 
-  const std::string crc = WordToHex(Crc16Of(AsBytes(sequence).first(body_size)));
-  if (!EqualsIgnoreCase(sequence.substr(body_size, kCrcDigits), crc)) {
+  if (!EndsInEmsiCrc(sequence)) {
     ReportHandshake(window, "? CRC error in MD5 sequence, ignored");
     return {};
   }

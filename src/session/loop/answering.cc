@@ -23,10 +23,6 @@ constexpr int kRingingOutTenths = 80;
 constexpr int kAnsweredCallTenths = 600;
 constexpr int kInitPostponementTenths = 590;
 
-void Postpone(Deadline& deadline, int tenths) {
-  if (DeadlineWithin(deadline, tenths)) deadline = SetDeadline(tenths);
-}
-
 void AnnounceRing() {
   PlayRingAlarm();
   g_activity.State.Set(ActivityState::kRinging);
@@ -36,7 +32,7 @@ void AnnounceRing() {
 
 void ArrangeAnswer(ModemResultCode code) {
   if (!g_ring.AnswerWindow.IsOn()) g_ring.AnswerWindow = SetDeadline(kAnswerWindowTenths);
-  Postpone(g_loop_timers.DialTimer, kAnsweredCallTenths);
+  PostponeDeadline(g_loop_timers.DialTimer, kAnsweredCallTenths);
   const bool first = g_ring.RingCount == 1;
   g_modem.ModemCollectAll = first && g_mailer.Has(ExtraOption::kCallerId);
   if (first) {
@@ -64,10 +60,10 @@ void TakeRing(ModemResultCode code) {
   if (AnsweringAllowed()) {
     ArrangeAnswer(code);
   } else {
-    Postpone(g_loop_timers.DialTimer, kRingingOutTenths);
+    PostponeDeadline(g_loop_timers.DialTimer, kRingingOutTenths);
     ResetModemState();
   }
-  Postpone(g_loop_timers.ModemInitDeadline, kInitPostponementTenths);
+  PostponeDeadline(g_loop_timers.ModemInitDeadline, kInitPostponementTenths);
 }
 
 void TakeCallerIdLine() {

@@ -62,8 +62,7 @@ void RunHandshake() {
   std::optional<ConnectProgressWindow> window;
   if (g_call.WeCalled) window.emplace(g_modem.ModemResponseLine);
   // The connect line can be ahead of the status poll.
-  for (const Deadline limit = SetDeadline(kCarrierWaitTenths); !ComCarrier() && !DeadlinePassed(limit);)
-    GiveTimeSlice();
+  ComAwaitCarrier(/*present=*/true, kCarrierWaitTenths);
   g_port.ComOnline = g_call.WeCalled;
   SessionDriver(g_port.ComCurrentRate, window ? &*window : nullptr);
 }

@@ -33,7 +33,6 @@
 namespace qx {
 namespace {
 
-constexpr int kInitIntervalTenths = 3000;
 constexpr int kCallAfterInitTenths = 30;
 constexpr int kWaitingTuneTenths = 3000;
 
@@ -83,7 +82,7 @@ void InitialiseModemIfQuiet() {
   if (!forced && (ComCarrier() || ComPeekChar().value_or('\r') != '\r')) {
     timers.ModemInitDeadline = SetDeadline(kTenthsPerSecond);
   } else {
-    if (forced) timers.ModemInitDeadline = SetDeadline(kInitIntervalTenths);
+    if (forced) timers.ModemInitDeadline = SetDeadline(kModemInitIntervalTenths);
     InitialiseModem(timers.FullModemInit || !forced ? ModemInit::kFull : ModemInit::kPlain);
     if (timers.ShowIdleAfterInit) ShowIdleText(StatusMode::kActivityOnly);
     timers.FullModemInit = timers.ShowIdleAfterInit = false;
@@ -117,8 +116,9 @@ std::optional<CallReport> CallOutIfAllowed() {
   // The call stays due; the rescan comes first.
   if (g_pending.AnyScanPending()) return std::nullopt;
   if (CallsAllowed()) return PlaceCall();
-  // Always with the delay, or an event that prioritises calls would have the semaphores read on every pass.
-  ScheduleNextCall(CallDelay::kAlways);
+  ScheduleNextCall(CallDelay::kUnlessPrioritised);
+  // Or an event that prioritises calls would have the semaphores read on every pass.
+  PostponeDeadline(g_loop_timers.DialTimer, kTenthsPerSecond);
   return std::nullopt;
 }
 

@@ -93,10 +93,7 @@ void RestorePortRate() {
   }
   WaitModemDelay();
   if (!g_port.ComRateLocked) ComSetLine8N1(g_port.ComLockedRate);
-  if (g_port.ComDtrLow) {
-    ModemTrace("DTR is off, raising it");
-    ComRaiseDtr();
-  }
+  RaiseLowDtr();
   WaitModemDelay();
 }
 

@@ -27,7 +27,6 @@ constexpr int kOverallLimitTenths = 300;
 constexpr int kAnswerLimitTenths = 40;
 constexpr int kAfterErrorTenths = 20;
 constexpr int kAfterHangUpTenths = 12;
-constexpr int kIntervalTenths = 3000;
 constexpr int kRetryTenths = 600;
 
 // How the modem took one string, or all of an attempt.
@@ -121,7 +120,7 @@ void RecoverFromFailure(int attempt) {
 }
 
 Answer MakeAttempt(int attempt, Answer previous) {
-  g_loop_timers.ModemInitDeadline = SetDeadline(kIntervalTenths);
+  g_loop_timers.ModemInitDeadline = SetDeadline(kModemInitIntervalTenths);
   ModemTrace("Sending <CR><CR>");
   SendModemCommand("\r\r", Interpret::kNo);
   WaitModemDelay();
@@ -142,7 +141,7 @@ Answer MakeAttempt(int attempt, Answer previous) {
 void Conclude(Answer answer, int attempts) {
   if (answer == Answer::kQuit) return;
   if (answer != Answer::kFailed) {
-    g_loop_timers.ModemInitDeadline = SetDeadline(kIntervalTenths);
+    g_loop_timers.ModemInitDeadline = SetDeadline(kModemInitIntervalTenths);
     g_loop.ModemInitialised = true;
     if (answer == Answer::kAccepted) ModemTrace("Done (OK)");
     return;

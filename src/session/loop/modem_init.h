@@ -4,6 +4,9 @@
 
 namespace qx {
 
+// How long an initialisation holds.
+inline constexpr int kModemInitIntervalTenths = 3000;
+
 // A full initialisation purges the input first and, when it is overdue, shows no progress message.
 enum class ModemInit : uint8_t { kPlain, kFull };
 

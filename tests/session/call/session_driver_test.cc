@@ -47,6 +47,21 @@ TEST_F(SessionDriverTest, WithoutErrorCorrectionTheCallerSpeaksFirst) {
   EXPECT_THAT(clock_.ElapsedMs(), testing::AllOf(testing::Gt(2000), testing::Lt(6000)));
 }
 
+TEST_F(SessionDriverTest, TheLostCarrierOfAnAnsweredCallIsLeftToTheMainLoop) {
+  peer_.Await("The Dock").HangUp();
+  EXPECT_FALSE(Answer());
+  EXPECT_TRUE(g_loop.CarrierSeen);
+  EXPECT_EQ(g_statistics.Today.NonMailCalls, 0);
+}
+
+TEST_F(SessionDriverTest, AnAnsweredCallLogsAFailedHandshakeBeforeItHangsUp) {
+  peer_.Await("The Dock").Send("\xF1\xF1");
+  EXPECT_FALSE(Answer());
+  const std::vector<std::string> log = folder_.TakeLog();
+  ASSERT_GE(log.size(), 2);
+  EXPECT_THAT(std::span(log).last(2), testing::ElementsAre("? Session handshake failure", "  Terminating call"));
+}
+
 TEST_F(SessionDriverTest, TwoEscapesInARowOrAnInteractiveClientAskForTheBbs) {
   g_discard_outbound_hook.Wire([](auto...) {});
   for (const std::string keys : {"\x1B\x1B", "**EMSI_CLIFA8C"}) {
@@ -100,13 +115,20 @@ TEST_F(SessionDriverTest, ACallerFallsBackToFts1WhenTheRemoteAsksForAFileOrSaysN
   peer_.Await("\r")
       .Send("Welcome\r")
       .Await(kEveryOffer)
-      .Send("CC")
+      .Send("ACC")
+      .Pause(500)
+      .Send("ESS")
       .Await(kEveryOffer)
       .Send("CxC")
       .Pause(500)
       .Send("\x15");
   ASSERT_TRUE(CallAlpha());
   EXPECT_EQ(g_session.Type, SessionType::kFts1);
+  EXPECT_FALSE(g_session.NoResponse);
+
+  peer_.NewCall();
+  peer_.Await("\r").Send("Welcome\r").Await(kEveryOffer).Send("CC");
+  ASSERT_TRUE(CallAlpha());
   EXPECT_FALSE(g_session.NoResponse);
 
   peer_.NewCall();

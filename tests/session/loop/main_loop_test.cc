@@ -10,6 +10,7 @@
 #include "foundation/files/file_ops.h"
 #include "foundation/log/log.h"
 #include "foundation/process/program.h"
+#include "foundation/status/loop_state.h"
 #include "foundation/status/screen_blanker.h"
 #include "foundation/text/strings.h"
 #include "line/modem/modem_results.h"
@@ -19,11 +20,13 @@
 #include "mail/outbound/outbound_state.h"
 #include "mail/outbound/work_files.h"
 #include "startup/config/load_setup.h"
+#include "startup/config/options.h"
 #include "support/catch_exit.h"
 #include "support/fake_clock.h"
 #include "support/file_faults.h"
 #include "support/operator.h"
 #include "support/test_line.h"
+#include "support/test_nodelist.h"
 #include "support/test_station.h"
 
 namespace qx {
@@ -188,6 +191,30 @@ TEST_F(MainLoopTest, AnEventWithoutAnsweringLetsItRing) {
   EXPECT_EQ(station_.CountInLog("RING"), 1);
 }
 
+TEST_F(MainLoopTest, TheEchoOfTheAnswerStringIsNoCallerIdentification) {
+  Initialised().Say("RING").Say("NMBR = 5552").Hear("ATA\r").Say("ATA").HearNo("ATA", 2);
+  EXPECT_EQ(Run("[modem]\ncaller_id = yes\nanswer = delay\nanswer_after = 40\n"), kAllStepsTaken);
+  EXPECT_EQ(g_loop.CallerIdText, "~NMBR = 5552");
+}
+
+TEST_F(MainLoopTest, AnExitEventWaitsForTheCallThatIsBeingAnswered) {
+  g_save_outbound_hook.Wire([] {});
+  clock_.Set({1998, 2, 3, 4, 4, 30});
+  Initialised().Say("RING").Hear("ATA\r").HearNo("AT", 35).Then([] { g_pending.RequestRescan(); });
+  HearNo("AT", 2).Say("FAX").HearNo("ATA", 15);
+  EXPECT_EQ(Run("[event]\ntag = X\nstart = 04:05\nduration = 00:10\nerrorlevel = 77\n"), ExitReason::kEvent);
+  EXPECT_THAT(station_.Log(), HasSubstr("FAX"));
+}
+
+TEST_F(MainLoopTest, ACallWhoseCallerFileCannotBeWrittenGoesNoFurther) {
+  test::FileFaults faults;
+  faults.Fail(FileOperation::kWrite, "CALLER.0", KesErrorCode::kDiskFull);
+  Initialised().RaiseCarrier().Say("FAX").Hear("[hang-up]").Initialised();
+  EXPECT_EQ(Run("[fax]\nlevel = 40\n"), kAllStepsTaken);
+  EXPECT_THAT(station_.Log(), testing::AllOf(HasSubstr("CALLER.0: "), Not(HasSubstr("EXEFAX"))));
+  EXPECT_FALSE(station_.Exists("CALLER.0"));
+}
+
 TEST_F(MainLoopTest, CarrierWithoutAConnectLineIsHungUp) {
   line_.SetCarrier(true);
   HearAfter(0, 1, "[hang-up]").Initialised().RaiseCarrier().HearAfter(30, 32, "[hang-up]").Initialised();
@@ -276,6 +303,28 @@ TEST_F(MainLoopTest, AVoiceThatAnswersOurCallIsAFailedSessionAndNoVoiceCall) {
   EXPECT_EQ(Run("[mailer]\nvoice_level = 41\nfailed_session_limit = 0\n"), kAllStepsTaken);
   EXPECT_THAT(station_.Log(), Not(HasSubstr("EXEVOICE")));
   EXPECT_TRUE(g_bundles.Table().Slot(1).Status.Has(BundleStatus::kFinished));
+}
+
+TEST_F(MainLoopTest, AnEventThatPrioritisesCallsDialsAsSoonAsTheyAreAllowedAgain) {
+  PostTo("2:280/2");
+  station_.Touch("QXNOCALL.0");
+  Initialised().HearNo("ATD", 100).Then([&] { station_.Remove("QXNOCALL.0"); }).HearAfter(0, 3, "ATDT5552\r");
+  EXPECT_EQ(Run("[default_event]\nprioritize_outbound = yes\nretry_delay_seconds = 70\n"), kAllStepsTaken);
+}
+
+TEST_F(MainLoopTest, AnUnpublishedNumberIsNotDialledEvenWithoutItsDashes) {
+  g_options.NoDash = true;
+  PostTo("2:280/0");
+  // The preparation holds such mail, so the number has to go away after it.
+  Initialised().Then([&] {
+    CloseNodelist();
+    test::CompileTestNodelist(station_.Path(), {.Raw = "Zone,2,Europe,Brussels,Zed,-Unpublished-,300,\r\n"
+                                                       "Host,280,Hideaway,Delft,Dan,-Unpublished-,300,CM\r\n"});
+    OpenNodelist();
+  });
+  HearNo("ATD", 100);
+  EXPECT_EQ(Run(), kAllStepsTaken);
+  EXPECT_THAT(station_.Log(), HasSubstr("Calling Hideaway"));
 }
 
 TEST_F(MainLoopTest, DoesNotDialANoDialNodeOrOneThatAnotherTaskHolds) {
