@@ -16,6 +16,11 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+bool HasMessage(const TestStation& station, std::string_view text) {
+  return std::ranges::any_of(station.List("netmail"),
+                             [&](const std::string& name) { return Contains(station.Read("netmail/" + name), text); });
+}
+
 class DialScriptTest : public testing::Test {
  protected:
   void CallWith(std::string_view script, const std::string& address = "2:280/2") {
@@ -57,6 +62,51 @@ TEST_F(DialScriptTest, TheExampleRetriesLogsInAndHandsOverToASession) {
   EXPECT_EQ(station_.CountInLog("Logged in at 2:280/2"), 1);
 }
 
+TEST_F(DialScriptTest, TheSessionThatFollowsAScriptExchangesAndSettlesTheMail) {
+  remote_.reset();
+  TestStation bravo({.Address = "2:280/2"});
+  bravo.Post({"--hold", "--text", "Reply", "2:280/1"});
+  ASSERT_TRUE(bravo.Start(exchange_, "5552"));
+  CallWith("dial $[SYSNUM]\nwaitfor CONNECT\nsession");
+  ASSERT_TRUE(station_.WaitFor([&] { return HasMessage(station_, "Reply") && HasMessage(bravo, "By script"); }));
+  EXPECT_EQ(station_.Stop(), 0);
+
+  EXPECT_FALSE(HasMessage(station_, "By script"));
+  EXPECT_EQ(station_.CountInLog("Calling "), 1);
+  EXPECT_EQ(station_.CountInLog("Mail transfer completed"), 1);
+}
+
+TEST_F(DialScriptTest, TwoScriptsSpeakEveryXmodemVariantAndMailIsUnpackedAlsoAfterAFailure) {
+  remote_.reset();
+  // Its script answers the telephone instead of dialling.
+  TestStation bravo({.Address = "2:280/2", .Route = "QUALIFY *\r\nSCRIPT listen 2:280/1\r\n"});
+  bravo.Write("LISTEN.SCR",
+              "log + Listening\nwaitfor RING\nsend ATA|\nwaitfor CONNECT\ndownload T down\nifbad fail\n"
+              "download X down\nifbad fail\ndownload S $[INFILES]\nifbad fail\nlog + Done\nfail");
+  bravo.MakeDir("down");
+  bravo.Post({"--crash", "--flags", "DIR", "--text", "Stays", "2:280/1"});
+  bravo.Launch({.Device = exchange_.Device("5552")});
+  ASSERT_TRUE(bravo.WaitForLog("Listening"));
+
+  const std::string block(128, 'x');
+  station_.Write("up/A.TXT", "first");
+  station_.Write("up/B.TXT", "second");
+  station_.Write("plain/1", block);
+  station_.Write("plain/2", "only one file goes");
+  CallWith(
+      "dial 5552\nwaitfor CONNECT\nupload T up/*\nifbad fail\nupload X plain/*\nifbad fail\n"
+      "uploadmail S\nifbad fail\nsessionok");
+  ASSERT_TRUE(station_.WaitForLog("To 2:280/2, "));
+  ASSERT_TRUE(bravo.WaitFor([&] { return HasMessage(bravo, "By script"); }));
+  EXPECT_EQ(station_.Stop(), 0);
+
+  std::vector<std::string> received;
+  for (const std::string& name : bravo.List("down")) received.push_back(bravo.Read("down/" + name));
+  EXPECT_THAT(received, testing::UnorderedElementsAre("first", "second", block));
+  EXPECT_EQ(bravo.CountInLog("Done"), 1);
+  EXPECT_FALSE(HasMessage(station_, "By script"));
+}
+
 TEST_F(DialScriptTest, AScriptDeliversAndFetchesTheMailOfAnUnlistedSystem) {
   files_.Write("send/00000001.PKT",
                MakePacket({{.Origin = {2, 999, 9}, .Destination = {2, 280, 1}, .Text = "Reply\r"}}));
@@ -68,18 +118,12 @@ TEST_F(DialScriptTest, AScriptDeliversAndFetchesTheMailOfAnUnlistedSystem) {
   ASSERT_TRUE(remote_->Answer());
   HandOver("sh -c 'rz && sz send/*'");
   ASSERT_TRUE(station_.WaitForLog("To 2:999/9, "));
-  ASSERT_TRUE(station_.WaitFor([&] {
-    return std::ranges::any_of(station_.List("netmail"), [&](const std::string& name) {
-      return Contains(station_.Read("netmail/" + name), "Reply");
-    });
-  }));
+  ASSERT_TRUE(station_.WaitFor([&] { return HasMessage(station_, "Reply"); }));
   EXPECT_EQ(station_.Stop(), 0);
 
   ASSERT_THAT(files_.List(), ElementsAre(testing::EndsWith(".pkt"), "send"));
   EXPECT_THAT(files_.Read(files_.List().front()), HasSubstr("By script"));
-  for (const std::string& name : station_.List("netmail")) {
-    EXPECT_FALSE(Contains(station_.Read("netmail/" + name), "By script"));
-  }
+  EXPECT_FALSE(HasMessage(station_, "By script"));
   EXPECT_EQ(station_.CountInLog("Calling -?-, 2:999/9 (LOGIN.SCR)"), 1);
   EXPECT_TRUE(station_.Exists("OUTBOUND.HIS"));
   EXPECT_THAT(exchange_.Trace(), HasSubstr("NO CARRIER"));

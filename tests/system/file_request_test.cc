@@ -1,6 +1,7 @@
 // Real mailers that request files from each other through qxmodem.
 #include <gmock/gmock.h>
 
+#include "foundation/files/kes_file.h"
 #include "foundation/text/strings.h"
 #include "support/test_exchange.h"
 #include "support/test_station.h"
@@ -113,6 +114,27 @@ TEST(Stations, RequestFromEachOtherByBark) {
   EXPECT_THAT(bravo.ReceivedFiles(), ElementsAre("A.ZIP=" + std::string(300, 'a')));
   EXPECT_THAT(alpha.Reports(), testing::IsEmpty());
   EXPECT_EQ(alpha.CountInLog("Calling "), 1);
+}
+
+TEST(Stations, ReceiveABarkUpdateBesideTheFilesThatItRenews) {
+  Station alpha(1, "", "XP");
+  Station bravo(2, "", "XP");
+  constexpr UnixTime kNoon = 886507200;
+  for (const std::string& path : {alpha.Write("lists/n.2", "ours"), bravo.Write("pub/n.1", "not newer")}) {
+    KesFile file;
+    ASSERT_TRUE(KesFileOpen(path, kUpdateDenyNone, file) && KesFileSetTime(file, kNoon));
+  }
+  // The unpacker does not look there, so even a packet keeps its name.
+  bravo.Write("pub/n.pkt", "newer");
+  bravo.Write("pub/first", "plain");
+  alpha.Post({"--crash", "--update", "lists\\first", "--update", "lists\\n.*", "2:280/2"});
+  ASSERT_NO_FATAL_FAILURE(Call(alpha, bravo, kOnlyFts1));
+
+  EXPECT_THAT(alpha.List("lists"), testing::UnorderedElementsAre("n.2", "N.PKT"));
+  EXPECT_EQ(alpha.Read("lists/N.PKT"), "newer");
+  EXPECT_THAT(alpha.ReceivedFiles(), ElementsAre("FIRST=plain"));
+  EXPECT_THAT(alpha.Log(), HasSubstr("\\first: No target exists"));
+  EXPECT_THAT(bravo.Log(), HasSubstr("UDRQ: N.* (>"));
 }
 
 }  // namespace

@@ -2,15 +2,13 @@
 
 #include "console/programs/loop_requests.h"
 #include "foundation/files/file_ops.h"
-#include "foundation/log/log.h"
 #include "foundation/status/loop_state.h"
 #include "foundation/status/main_screen.h"
 #include "foundation/status/screen_slots.h"
-#include "foundation/status/video_mode.h"
 #include "line/modem/modem_commands.h"
-#include "line/nodelist/nodelist.h"
 #include "line/port/port.h"
 #include "line/watch/external_semaphores.h"
+#include "line/watch/station_release.h"
 #include "startup/exit.h"
 #include "startup/semaphores.h"
 
@@ -18,26 +16,16 @@ namespace qx {
 
 void SuspendMailerForChild() {
   DeleteInSessionSemaphore();
-  DeleteAliveSemaphore();
-  CloseNodelist();
-  CloseLog();
-  SaveScreenSlot(ScreenSlot::kChildProgram);
   ComClose();
-  LeaveMailerVideoMode();
+  ReleaseStation();
   MoveCursorBelowBanner();
-  RestoreStartupScreen();
   g_main_screen.FlagWordsEnabled = false;
 }
 
 void ResumeMailerAfterChild() {
-  TouchAliveSemaphore();
   RestoreCurrentDirectory();
-  EnterMailerVideoMode();
-  SetCursorShape(CursorShape::kHidden);
   if (ComOpen() && !g_port.ComRateLocked) ComSetLine8N1(g_port.ComCurrentRate);
-  RestoreScreenSlot(ScreenSlot::kChildProgram);
-  OpenLog(/*write_header=*/false);
-  OpenNodelist();
+  ReclaimStation();
   RequestModemInit();
   g_main_screen.FlagWordsEnabled = true;
 }

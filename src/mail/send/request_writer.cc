@@ -21,7 +21,8 @@ constexpr char kPasswordMark = '!';
 std::string RequestedName(std::string_view name) { return UnescapeTildeText(FileNamePart(name)); }
 
 std::string TextLine(std::string_view name, std::optional<std::string_view> password, RequestType type) {
-  const std::optional<UnixTime> newest = type == RequestType::kUpdate ? NewestLocalTime(name) : std::nullopt;
+  const std::optional<UnixTime> newest =
+      type == RequestType::kUpdate ? NewestLocalTime(name, UpperCaseStr(name)) : std::nullopt;
   std::string line = newest ? FileNamePart(name) : RequestedName(name);
   LogWrite(newest ? "  Update requesting " + std::string(name) : "  Requesting " + line);
   if (password) line += std::string{' ', kPasswordMark} + UnescapeTildeText(*password);
@@ -37,11 +38,11 @@ std::string BarkLine(std::string_view name, std::optional<std::string_view> pass
 
 }  // namespace
 
-std::optional<UnixTime> NewestLocalTime(std::string_view mask) {
+std::optional<UnixTime> NewestLocalTime(std::string_view mask, const std::string& name_in_log) {
   const std::vector<KesFindResult> matches = FindFiles(mask);
   if (!matches.empty()) return std::ranges::max(matches, {}, &KesFindResult::WriteTime).WriteTime;
-  LogWrite(LastKesError == KesErrorCode::kPathNotFound ? "? " + FileErrorText(UpperCaseStr(mask))
-                                                       : "- " + UpperCaseStr(mask) + ": No target exists");
+  LogWrite(LastKesError == KesErrorCode::kPathNotFound ? "? " + FileErrorText(name_in_log)
+                                                       : "- " + name_in_log + ": No target exists");
   return std::nullopt;
 }
 

@@ -44,6 +44,6 @@ class RequestWriter {
 };
 
 // The last-write time of the newest local file that matches; when there is none, the log says so.
-std::optional<UnixTime> NewestLocalTime(std::string_view mask);
+std::optional<UnixTime> NewestLocalTime(std::string_view mask, const std::string& name_in_log);
 
 }  // namespace qx

@@ -5,13 +5,11 @@
 #include "foundation/files/paths.h"
 #include "foundation/log/log.h"
 #include "foundation/process/run_program.h"
-#include "foundation/status/screen_slots.h"
-#include "foundation/status/video_mode.h"
 #include "foundation/text/macros.h"
 #include "foundation/text/strings.h"
-#include "line/nodelist/nodelist.h"
 #include "line/port/port.h"
 #include "line/watch/freeze.h"
+#include "line/watch/station_release.h"
 #include "mail/format/kludges.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
@@ -41,30 +39,19 @@ void ChangeScriptDirectory(const std::string& command, const std::string& direct
   }
 }
 
-// The program may be one that compiles the nodelist, trims the log or uses the modem.
 void SuspendForServerCommand() {
   DeleteInSessionSemaphore();
-  DeleteAliveSemaphore();
-  CloseNodelist();
-  CloseLog();
-  SaveScreenSlot(ScreenSlot::kChildProgram);
   if (g_mailer.Has(MailerOption::kBusyByDtr)) ComLowerDtr();
   ComClose();
-  LeaveMailerVideoMode();
+  ReleaseStation();
   ClearScreen();
   WriteText(1, 1, CentreText("Processing QXSERVER request", ScreenColumns()));
   FillArea(WholeRow(2), glyph::kHorizontal, kNormalAttribute);
-  SetCursor({.Column = 1, .Row = 3});
-  RestoreStartupScreen();
+  MoveCursor(1, 3);
 }
 
 void ResumeAfterServerCommand(bool port_was_open) {
-  TouchAliveSemaphore();
-  EnterMailerVideoMode();
-  SetCursorShape(CursorShape::kHidden);
-  RestoreScreenSlot(ScreenSlot::kChildProgram);
-  OpenLog(/*write_header=*/false);
-  OpenNodelist();
+  ReclaimStation();
   if (!port_was_open) return;
   ReclaimPort();
   if (!g_port.ComRateLocked) ComSetLine8N1(g_port.ComLockedRate);

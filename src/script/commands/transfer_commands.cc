@@ -112,7 +112,7 @@ bool ReceiveInto(const std::string& directory, char letter) {
   const TransferWindow window(SessionWindowMode::kReceive);
   // No password was checked, so nothing here is secure; and the unpacker looks for the rest in one place only.
   const TransferContext context{.InboundDirectory = directory,
-                                .ForUnpacker = IsSamePath(AppendBackslash(directory), g_directories.Inbound)};
+                                .ForUnpacker = IsSamePath(directory, g_directories.Inbound)};
   return letter == kZmodemLetter ? ZmodemReceive(context)
                                  : XmodemFamilyReceiveBatch(context, static_cast<XmodemVariant>(letter));
 }

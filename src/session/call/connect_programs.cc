@@ -12,19 +12,17 @@
 #include "foundation/status/loop_state.h"
 #include "foundation/status/screen_slots.h"
 #include "foundation/status/status_line.h"
-#include "foundation/status/video_mode.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/now.h"
 #include "foundation/time/time_text.h"
 #include "line/modem/modem_commands.h"
-#include "line/nodelist/nodelist.h"
 #include "line/port/port.h"
 #include "line/watch/external_semaphores.h"
+#include "line/watch/station_release.h"
 #include "mail/events/event_scheduler.h"
 #include "startup/config/mailer_setup.h"
 #include "startup/exit.h"
 #include "startup/semaphores.h"
-#include "toolkit/screen_area.h"
 
 namespace qx {
 namespace {
@@ -51,25 +49,16 @@ void SuspendForConnectProgram() {
   RestoreCurrentDirectory();
   DeleteInSessionSemaphore();
   CreateInExitSemaphore();
-  DeleteAliveSemaphore();
-  CloseNodelist();
-  CloseLog();
-  SaveScreenSlot(ScreenSlot::kChildProgram);
   ComSuspend();
-  LeaveMailerVideoMode();
+  ReleaseStation();
   ShowChildProgramNotice("The " + std::string(kProductId) +
                          " Mailer will be suspended until the child process completes");
 }
 
 void ResumeAfterConnectProgram() {
-  TouchAliveSemaphore();
-  DeleteInExitSemaphore();
   RestoreCurrentDirectory();
-  EnterMailerVideoMode();
-  SetCursorShape(CursorShape::kHidden);
-  RestoreScreenSlot(ScreenSlot::kChildProgram);
-  OpenLog(/*write_header=*/false);
-  OpenNodelist();
+  ReclaimStation();
+  DeleteInExitSemaphore();
   g_loop_timers.ModemInitDeadline = g_loop_timers.SemaphorePollDeadline = SetDeadline(0);
   if (!ComResume()) {
     ShowStatus(StatusMode::kActivity, "! Unable to regain control of communications device");

@@ -73,9 +73,8 @@ class FaxReceiver {
       window_.Message("? " + FileErrorText(file_.Path()));
     } else if (ReceivePages() && Finish()) {
       return ReceivedFax{.Path = file_.Path(), .Format = format_, .Pages = pages_};
-    } else {
-      window_.Message("? " + FileErrorText(file_.Path(), KesErrorCode::kWriteError));
     }
+    window_.Message("? " + FileErrorText(file_.Path(), KesErrorCode::kWriteError));
     HangUp();
     return std::nullopt;
   }

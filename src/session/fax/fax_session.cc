@@ -129,7 +129,7 @@ void ReceiveFax() {
     const FaxWindow window;
     fax = ReceiveFaxPages(window);
     if (fax) {
-      g_transfer.MailBundleReceived = true;
+      g_pending.ReceivedMailPending = true;
       index_full = WriteCoverMessage(*fax, window) == CoverOutcome::kIndexFull;
       window.Message("Session completed");
     }

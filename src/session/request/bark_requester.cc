@@ -1,5 +1,6 @@
 #include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
+#include "foundation/files/same_path.h"
 #include "foundation/files/text_line_reader.h"
 #include "foundation/status/session_window.h"
 #include "foundation/text/ascii.h"
@@ -12,6 +13,7 @@
 #include "session/handshake/handshake_line.h"
 #include "session/request/bark.h"
 #include "session/request/bark_packet.h"
+#include "startup/config/directories.h"
 #include "transfer/support/transfer_line.h"
 #include "transfer/xmodem/xmodem.h"
 
@@ -107,9 +109,12 @@ class BarkRequester : public TextLineReader {
   static bool Request(RequestType type, const std::string& path, const std::string& password) {
     const bool update = type == RequestType::kUpdate;
     const std::string name = update ? FileNamePart(path) : path;
-    const std::optional<UnixTime> newest = update ? NewestLocalTime(path) : std::nullopt;
+    const std::optional<UnixTime> newest = update ? NewestLocalTime(path, path) : std::nullopt;
     TransferContext context = CurrentTransferContext();
-    if (newest && name != path) context.InboundDirectory = DirectoryPart(path);
+    if (newest && name != path) {
+      context.InboundDirectory = DirectoryPart(path);
+      context.ForUnpacker = IsSamePath(context.InboundDirectory, g_directories.CurrentInbound);
+    }
     return SendPacket(EncodeBarkPacket(name, newest.value_or(0), password),
                       newest ? "  Update requesting " + path : "  Requesting " + name) &&
            ReceiveAnswer(context);

@@ -118,8 +118,7 @@ void AliasListScanner::ServeTargets(const std::vector<Target>& targets) {
   MarkAnswered();
   RequestItem item = NewItem();
   for (const Target& target : targets) CountAliasTarget(target, item);
-  const bool missing = item.Properties.Has(RequestItemFlag::kTargetMissing);
-  if ((item.Count == 0 && !missing) || !Gate().CheckRequest(item)) return;
+  if (item.Count == 0 || !Gate().CheckRequest(item)) return;
 
   for (const Target& target : targets) {
     if (target.Mark == kSemaphoreMark) {
@@ -140,6 +139,7 @@ void AliasListScanner::CountAliasTarget(const Target& target, RequestItem& item)
     const bool no_match = LastKesError == KesErrorCode::kNoMoreFiles;
     LogWrite("? " + FileErrorText(target.Path, no_match ? KesErrorCode::kFileNotFound : LastKesError));
     item.Properties |= RequestItemFlag::kTargetMissing;
+    Gate().AddFailureByName(RefusalReason::kMissing, item.Name);
   }
   for (const KesFindResult& file : files) {
     ++item.Count;

@@ -60,7 +60,7 @@ class AliasListScanner : public RequestListScanner {
   void ServeService(const std::vector<std::string>& words);
   void ServeTargets(const std::vector<Target>& targets);
   RequestItem NewItem() const;
-  static void CountAliasTarget(const Target& target, RequestItem& item);
+  void CountAliasTarget(const Target& target, RequestItem& item);
   bool SendAliasTarget(const Target& target);
 };
 

@@ -10,18 +10,16 @@
 #include "foundation/log/log.h"
 #include "foundation/process/run_program.h"
 #include "foundation/status/screen_blanker.h"
-#include "foundation/status/screen_slots.h"
-#include "foundation/status/video_mode.h"
 #include "foundation/text/macros.h"
 #include "foundation/text/strings.h"
 #include "line/port/port.h"
+#include "line/watch/station_release.h"
 #include "session/handshake/handshake_line.h"
 #include "session/handshake/remote_info_file.h"
 #include "session/request/request_command.h"
 #include "session/request/request_support.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
-#include "startup/semaphores.h"
 #include "toolkit/screen_area.h"
 
 namespace qx {
@@ -32,23 +30,17 @@ constexpr int kDrainTenths = 10;
 
 void SuspendForChild() {
   RestoreCurrentDirectory();
-  DeleteAliveSemaphore();
-  SaveScreenSlot(ScreenSlot::kChildProgram);
-  LeaveMailerVideoMode();
   // The end of the last batch may not have left yet.
   WaitForOutput(kDrainTenths);
   ComSuspend();
-  CloseLog();
+  ReleaseStation();
 }
 
 void ResumeAfterChild() {
-  OpenLog(/*write_header=*/false);
   RestoreCurrentDirectory();
-  TouchAliveSemaphore();
-  EnterMailerVideoMode();
+  ReclaimStation();
   WakeScreen();
   if (!ComResume()) LogWrite("! Unable to regain control of communications device");
-  RestoreScreenSlot(ScreenSlot::kChildProgram);
 }
 
 void Run(std::string_view announcement, const std::string& text, const CommandMacros& macros) {

@@ -5,17 +5,14 @@
 #include "foundation/dialogs/line_editor.h"
 #include "foundation/dialogs/message_box.h"
 #include "foundation/files/file_ops.h"
-#include "foundation/log/log.h"
 #include "foundation/process/program.h"
 #include "foundation/process/run_program.h"
 #include "foundation/status/screen_slots.h"
-#include "foundation/status/video_mode.h"
 #include "foundation/text/macros.h"
-#include "line/nodelist/nodelist.h"
 #include "line/port/port.h"
+#include "line/watch/station_release.h"
 #include "startup/exit.h"
 #include "startup/identity.h"
-#include "startup/semaphores.h"
 #include "terminal/state/capture_file.h"
 #include "terminal/state/line_settings.h"
 #include "terminal/state/terminal_state.h"
@@ -36,13 +33,10 @@ class SuspendedTerminal {
     SetProgramTitle(ProgramTitle::kNone);
     FlushCaptureFile();
     RestoreCurrentDirectory();
-    DeleteAliveSemaphore();
     // Nobody would answer a call that the modem took meanwhile.
     if (dtr_lowered_) ComLowerDtr();
     if (port == PortForChild::kClosed) ComClose();
-    CloseNodelist();
-    if (g_program.TerminalLogEnabled) CloseLog();
-    LeaveTerminalVideoMode();
+    ReleaseStation();
     ShowChildProgramNotice("Type \"EXIT\"<Enter> to return to the " + std::string(kProductId) + " Terminal");
   }
 
@@ -51,20 +45,16 @@ class SuspendedTerminal {
 
   ~SuspendedTerminal() {
     RestoreCurrentDirectory();
-    if (g_program.TerminalLogEnabled) OpenLog(/*write_header=*/false);
+    ReclaimStation();
     if (!ComOpen()) ExitWithReason(ExitReason::kNoPort);
     if (dtr_lowered_) ComRaiseDtr();
     ApplyLineFormat();
-    EnterTerminalVideoMode();
-    if (nodelist_was_open_) OpenNodelist();
-    TouchAliveSemaphore();
     SetProgramTitle(ProgramTitle::kTerminal);
   }
 
  private:
-  SavedScreen screen_;
+  SavedCursor cursor_;
   bool dtr_lowered_ = !ComCarrier();
-  bool nodelist_was_open_ = g_nodelist.NodelistOpen;
 };
 
 RunResult RunShell() {

@@ -81,7 +81,7 @@ TEST_F(Fax, CutOffInMidPageIsKeptPrintedAndCountsAsMail) {
   EXPECT_THAT(folder_.List("IN"), ElementsAre("03FEB002.FAX", "03feb001.fax"));
   EXPECT_EQ(folder_.Read("printed"), "ZyXEL\0\2\0\0\0\xC0\6\2\0\0\0"s + kPage + "\nhalf");
   EXPECT_THAT(folder_.MessageText(1), HasSubstr("Remote ID: 555 1234 (DFRS: ~NMBR=42)\r"));
-  EXPECT_TRUE(g_netmail_index.NewFaxReceived());
+  EXPECT_TRUE(g_netmail_index.NewFaxReceived() && g_pending.ReceivedMailPending);
   EXPECT_EQ(g_statistics.Today.CompletedSessions, 1);
 }
 

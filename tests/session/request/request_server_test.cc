@@ -135,7 +135,7 @@ TEST_F(Requests, AnAliasIsSentWholeOrNotAtAll) {
 
   EXPECT_THAT(Serve("ALL -5\nnewest\nbroken\nbare\nal?x\n"),
               ElementsAre("n.1", "n.2", "n.3", "n.2 as LIST.TXT", "bare"));
-  EXPECT_THAT(Refusals(), ElementsAre(Entry("BROKEN", kMissing), Entry("AL?X", kMissing)));
+  EXPECT_THAT(Refusals(), ElementsAre(Entry("BROKEN", kMissing), Entry("BROKEN", kMissing), Entry("AL?X", kMissing)));
   EXPECT_TRUE(folder_.Exists("asked"));
   EXPECT_FALSE(folder_.Exists("never"));
   EXPECT_THAT(folder_.TakeLog(),
@@ -206,6 +206,19 @@ TEST_F(Requests, LimitsHoldOverAllRequestFilesAndEachGetsItsOwnReport) {
   EXPECT_TRUE(server_.LimitReached());
   EXPECT_EQ(folder_.Read("OUT/00REQRSP.PKT"), first_report);
   EXPECT_EQ(folder_.Read("OUT/01REQRSP.PKT"), report_);
+}
+
+TEST_F(Requests, WhatWouldOutlastTheTimeWindowIsRefused) {
+  File("pub/fits", 54 * 240);
+  File("pub/long", 55 * 240);
+  Aliases("both :~pub/*");
+  setup_.Options = RequestFlag::kTimeWindow;
+  setup_.Days = RequestDay::kEveryDay;
+  setup_.Window = {.StartHour = 4, .EndHour = 4, .EndMinute = 6};
+
+  const std::string no_time = "Insufficient time until file requests are denied";
+  EXPECT_THAT(Serve("*\nboth"), ElementsAre("fits"));
+  EXPECT_THAT(Refusals(), ElementsAre(Entry("long", no_time), Entry("BOTH", no_time)));
 }
 
 TEST_F(Requests, TheReportIsOneWellFormedMessage) {
@@ -296,9 +309,12 @@ TEST_F(Requests, TheProcessorGetsEveryLineButThoseForServices) {
                                       ProgramPath(folder_.Path("made")) + "' >>$2\n")) +
       " =R =T =F";
 
-  EXPECT_THAT(Serve("plain\r\nsvc\r\na !Pw +5\r\n"), ElementsAre("kept", "made temporary"));
+  EXPECT_THAT(Serve("plain\r\nsvc\r\na\x1B !Pw +5\r\n"), ElementsAre("kept", "made temporary"));
   EXPECT_EQ(folder_.Read("seen"), "plain\r\na !Pw +5\r\n");
   EXPECT_EQ(folder_.Read("size"), "1292\n");
+  struct stat list {};
+  ASSERT_EQ(stat(folder_.Path("SYS/QXREQERP.LST").c_str(), &list), 0);
+  EXPECT_EQ(list.st_mode & 0777, 0600);
   EXPECT_FALSE(folder_.Exists("SYS/QXREQLST.TMP"));
   EXPECT_EQ(report_, "");
 }
