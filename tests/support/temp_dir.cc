@@ -12,7 +12,10 @@ namespace qx::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() : path_("/tmp/qxXXXXXX"), owner_(getpid()) {
+TempDir::TempDir() : owner_(getpid()) {
+  // Not TMPDIR, which may well be too long.
+  const char* parent = std::getenv("QX_TEST_TMP");
+  path_ = std::string(parent != nullptr ? parent : "/tmp") + "/qxXXXXXX";
   if (mkdtemp(path_.data()) == nullptr) std::abort();
   path_ += '/';
 }

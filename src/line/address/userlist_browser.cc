@@ -75,13 +75,11 @@ class UserlistBrowserList : public BrowserList {
 
   // The three limits add up to more than the list is wide, so the spare columns do run out.
   void SpreadColumns() {
-    int spare = kWidth - sysop_width_ - address_width_ - name_width_;
-    const auto widen = [&spare](int& width, int limit) {
-      if (spare <= 0 || width >= limit) return;
-      ++width;
-      --spare;
+    const auto has_spare = [this] { return sysop_width_ + address_width_ + name_width_ < kWidth; };
+    const auto widen = [&has_spare](int& width, int limit) {
+      if (has_spare() && width < limit) ++width;
     };
-    for (int round = 0; spare > 0; ++round) {
+    for (int round = 0; has_spare(); ++round) {
       if (round % 2 == 0) widen(name_width_, kMaxSystemName);
       widen(address_width_, kMaxAddress + 1);
       widen(sysop_width_, kMaxSysop + 1);

@@ -88,7 +88,7 @@ inline constexpr uint8_t kEscapeBit = 0x40;
 // Capitals are not accepted.
 inline constexpr std::string_view kZHexDigits = "0123456789abcdef";
 
-constexpr uint8_t WithoutParity(uint8_t byte) { return byte & kRubout; }
+constexpr uint8_t LowSevenBits(uint8_t byte) { return byte & kRubout; }
 
 // The check bytes of a header or a subpacket, in the order of the line.
 class FrameCrc {

@@ -45,7 +45,7 @@ class FrameReader::Hunt {
   std::optional<FrameHeader> Take(uint8_t byte) {
     switch (seen_) {
       case Seen::kNothing:
-        if (WithoutParity(byte) == kZPad) return ExpectDle();
+        if (LowSevenBits(byte) == kZPad) return ExpectDle();
         if (byte == 0 && keep_alive_ == KeepAliveWait::kYes) return FrameHeader{Frame::kKeepAlive};
         break;
       case Seen::kPad:
@@ -166,7 +166,7 @@ FrameReader::Symbol FrameReader::ReadByte(int tenths) {
 FrameReader::Symbol FrameReader::ReadNoXonXoff() {
   while (true) {
     const Symbol symbol = ReadByte(kCharacterTenths);
-    const uint8_t character = WithoutParity(symbol.Value);
+    const uint8_t character = LowSevenBits(symbol.Value);
     if (character != ascii::kXon && character != ascii::kXoff) return symbol;
   }
 }

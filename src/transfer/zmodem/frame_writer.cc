@@ -113,7 +113,7 @@ void FrameWriter::PutEscaped(std::span<const uint8_t> bytes) {
   for (const uint8_t byte : bytes) {
     const uint8_t escaped = escaped_as_[byte];
     // A carriage return is a danger only behind "@", where some packet networks take it for a command.
-    if (escaped == 0 || (byte == '\r' && WithoutParity(last) != '@')) {
+    if (escaped == 0 || (byte == '\r' && LowSevenBits(last) != '@')) {
       last = byte;
     } else {
       *out++ = kZDle;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace qx::test {
+
+// The far end of the port, and the program's clock, for one input. The remote takes its next turn when the program has
+// read the last one and waited a moment; an empty turn is a long pause. Behind the last turn it hangs up. A program
+// that goes on waiting long after that is a finding.
+class Remote final : public Clock {
+ public:
+  // With kRings, carrier comes with the first turn.
+  enum class Start { kOnline, kRings };
+
+  explicit Remote(const std::vector<std::string>& turns = {}, Start start = Start::kOnline);
+  Remote(const Remote&) = delete;
+  Remote& operator=(const Remote&) = delete;
+  ~Remote() override;
+
+  // An operator who has seen enough: presses Esc once the program has looked at the clock this often, and from then on.
+  void EscapeAfter(int looks) { patience_ = looks; }
+
+  int64_t MonotonicMs() override;
+  int64_t LocalMs() override;
+  void SleepMs(int64_t milliseconds) override;
+  KesErrorCode Step(int64_t /*seconds*/) override { return KesErrorCode::kAccessDenied; }
+  uint32_t Random(uint32_t limit) override { return limit == 0 ? 0 : ++draws_ % limit; }
+
+ private:
+  void TakeTurn();
+
+  std::deque<std::string> turns_;
+  int64_t start_ms_;
+  int64_t due_ms_;
+  int64_t patience_ = INT64_MAX;
+  uint32_t draws_ = 0;
+};
+
+}  // namespace qx::test
