@@ -11,6 +11,7 @@
 #include "foundation/process/program.h"
 #include "foundation/status/call_state.h"
 #include "foundation/status/call_statistics.h"
+#include "foundation/text/checksums.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/deadline.h"
 #include "line/port/port.h"
@@ -23,6 +24,7 @@
 #include "support/operator.h"
 #include "support/outbound_station.h"
 #include "support/test_line.h"
+#include "transfer/support/transfer_state.h"
 
 namespace qx {
 namespace {
@@ -192,6 +194,8 @@ TEST_F(ScriptTest, WaitsEndWithTheirTextTheirTimeOrTheCarrier) {
   EXPECT_EQ(Run("provoke a\nwait 300\nwait 65537\nwait 2x", {{"aa", "!"}}), kSuccess);
   EXPECT_EQ(sent_, "aa");
   EXPECT_EQ(seconds_, 6);
+  EXPECT_EQ(Run("sendbreak\nsendbreak\nlongbreak"), kSuccess);
+  EXPECT_THAT(seconds_, testing::AnyOf(4, 5));
 }
 
 TEST_F(ScriptTest, EscAbortsEveryWaitAndAnEndlessLoop) {
@@ -276,6 +280,24 @@ TEST_F(ScriptTest, AFileThatCannotBeOpenedMakesTheUploadBad) {
   ASSERT_TRUE(KesFileCreate("HELD", kUpdateDenyAll, held));
   EXPECT_EQ(Run("upload X held\nifbad purgein send a\nsend b\nifbad fail"), kFailed);
   EXPECT_EQ(sent_, "ab");
+}
+
+TEST_F(ScriptTest, ADownloadIsNeverSecureAndAnUploadCountsOnce) {
+  const std::string data(128, 'x');
+  const uint16_t crc = Crc16Of(AsBytes(data));
+  const std::string block = "\x01\x01\xFE" + data + std::string{static_cast<char>(crc >> 8), static_cast<char>(crc)};
+  g_session.SecureSession = true;
+  EXPECT_EQ(Run("send ?\nwaitfor hi\ndownload X " + g_directories.Inbound + "\nifbad fail",
+                {{"?", "hi", 0, true}, {"C", block}, {"\x06", "\x04"}}),
+            kSuccess);
+  EXPECT_THAT(station_.Read("SYS/QXRCVLST.TMP"), testing::StartsWith("U"));
+
+  station_.Write("work/file", data);
+  EXPECT_EQ(Run("send ?\nwaitfor hi\nupload X file\nifbad fail",
+                {{"?", "hi", 0, true}, {"", "C", 3000}, {block, "\x06"}, {"\x04", "\x06"}}),
+            kSuccess);
+  EXPECT_EQ(g_transfer_totals.SessionFilesSent, 1);
+  EXPECT_EQ(g_transfer_totals.SessionBytesSent, std::ssize(data));
 }
 
 TEST_F(ScriptTest, SessionOkVouchesForTheMailUnlessItWasSkipped) {
