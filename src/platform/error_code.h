@@ -40,17 +40,13 @@ enum class KesErrorCode : int32_t {
   kInsufficientDiskSpace = 4025,
   kNoMoreFiles = 4026,
   kDriveNotReady = 4029,
-  kTooManyMatches = 4030,
   kInvalidFunction = 4032,
 
-  kInvalidExecCall = 4121,
   kInvalidExecutable = 4125,
 
   kNetworkNodeOffline = 5001,
-  kNoMouse = 5210,
 
   kIndexOutOfBounds = 10000,
-  kPrinterError = 10100,
 
   kUnknown = 0xFFFF,
 };

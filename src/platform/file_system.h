@@ -40,7 +40,7 @@ enum class KesOpenMode : uint32_t {
   kDenyWrite = 0x200,
   kDenyRead = 0x400,
   kDenyAll = 0x800,
-  kPrivate = 0x10000,  // A file that this call creates is for its owner's eyes only: it holds passwords.
+  kPrivate = 0x10000,  // For passwords: a call that may create the file leaves it for its owner's eyes only.
 };
 QX_FLAGS(KesOpenMode);
 

@@ -78,8 +78,8 @@ KesErrorCode HostFile::Open(std::string_view path, Flags<KesOpenMode> mode, Open
 
   error = Admit(mode);
   if (error == kNone && !device_) {
+    if (creates && mode.Has(kPrivate)) fchmod(descriptor_, kPrivatePermissions);
     if (action == OpenAction::kCreateOrTruncate && !name_unsynced_) {
-      if (mode.Has(kPrivate)) fchmod(descriptor_, kPrivatePermissions);
       error = CheckResult(ftruncate(descriptor_, 0));
     } else if (mode.Has(kAtEnd)) {
       error = CheckResult(lseek(descriptor_, 0, SEEK_END));

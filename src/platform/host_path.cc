@@ -41,6 +41,10 @@ void Descend(ResolvedPath& resolved, std::string_view name, bool last) {
       resolved.Ambiguous |= found->second.size() > 1;
       return;
     }
+  } else if (std::string guess = directory + LowerCaseStr(name); Exists(guess)) {
+    // A directory that may be crossed but not listed, as /home often is, leaves only the usual spelling to try.
+    resolved.Host = std::move(guess);
+    return;
   }
   resolved.Error = last ? KesErrorCode::kFileNotFound : KesErrorCode::kPathNotFound;
 }

@@ -103,8 +103,6 @@ void LeaveFullScreen(Screen& screen) {
 
 }  // namespace
 
-bool HasTerminal() { return tty::Present(); }
-
 int ScreenColumns() { return TheScreen().Columns; }
 int ScreenRows() { return TheScreen().Rows; }
 

@@ -29,9 +29,6 @@ struct Cursor {
   bool operator==(const Cursor&) const = default;
 };
 
-// True when standard input and output are a terminal.
-bool HasTerminal();
-
 int ScreenColumns();
 int ScreenRows();
 

@@ -16,11 +16,10 @@
 namespace qx {
 namespace {
 
-constexpr size_t kMaxNameLength = 31;
 constexpr int kMaxPasswordLength = 16;
 constexpr std::string_view kFooter = "Esc-Abort";
 
-std::string NameOf(size_t user) { return ExpandMacros(CutText(g_system.ConfiguredUsers[user].Name, kMaxNameLength)); }
+std::string NameOf(size_t user) { return ExpandMacros(g_system.ConfiguredUsers[user].Name); }
 
 Rect PlaceFor(const std::vector<size_t>& users) {
   size_t longest = kFooter.size();

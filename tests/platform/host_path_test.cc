@@ -1,6 +1,8 @@
 #include "platform/host_path.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/code_page.h"
 #include "support/temp_dir.h"
@@ -13,6 +15,19 @@ TEST(HostPath, AnUpperCasedPathFindsALowerCaseTree) {
   const std::string host = dir.Write("post/grüße/änd.msg", "x");
   EXPECT_EQ(HostPath(UpperCaseStr(ProgramPath(host))), host);
   EXPECT_EQ(HostPath(dir.Path("POST\\new.Txt")), dir.Path("post/new.Txt"));
+}
+
+TEST(HostPath, CrossesADirectoryThatItMayNotList) {
+  constexpr uid_t kNobody = 65534;
+  const test::TempDir dir;
+  const std::string station = dir.MakeDir("home/sysop");
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.Path("home").c_str(), 0311), 0);
+  const uid_t user = geteuid();
+  ASSERT_EQ(seteuid(user == 0 ? kNobody : user), 0);
+  EXPECT_EQ(HostPath(dir.Path("HOME\\SYSOP\\")), station);
+  ASSERT_EQ(seteuid(user), 0);
+  ASSERT_EQ(chmod(dir.Path("home").c_str(), 0755), 0);
 }
 
 TEST(HostPath, SaysWhatIsMissing) {

@@ -155,15 +155,15 @@ TEST_F(ConsoleSystemTest, ALockedKeyboardIgnoresEverythingButThePassword) {
 }
 
 TEST_F(ConsoleSystemTest, AUserKeyRunsItsProgramsWithTheStationReleased) {
-  Install("look", "ls -l /proc/$PPID/fd > held.$1; ls > files.$1");
-  Start("[user_key]\nkey = 2\ncommand = look 1;look 2;missing;look 3\nlabel = Look around\nrescan = yes\n");
+  Install("look", "ls -l /proc/$PPID/fd > held.$1; ls $2 > files.$1");
+  Start("[user_key]\nkey = 2\ncommand = look 1;look 2 $[SYSPATH];missing;look 3\nlabel = Look around\nrescan = yes\n");
   DoUntilModemInit(kF2);
 
   const std::string port = std::filesystem::canonical(exchange_.Device("5551")).string() + "\n";
   for (const std::string run : {"1", "2"}) {
     EXPECT_THAT(station_.Read("held." + run), testing::AllOf(HasSubstr(terminal_.Device()), Not(HasSubstr(port)),
                                                              Not(HasSubstr("QX.LOG")), Not(HasSubstr("NODELIST"))));
-    EXPECT_THAT(station_.Read("files." + run), Not(HasSubstr("QXALIVE")));
+    EXPECT_THAT(station_.Read("files." + run), testing::AllOf(HasSubstr("SETUP.QX"), Not(HasSubstr("QXALIVE"))));
   }
   EXPECT_FALSE(station_.Exists("held.3"));
   EXPECT_THAT(station_.Log(),

@@ -7,6 +7,7 @@
 namespace qx {
 namespace {
 
+constexpr size_t kMaxUserName = 30;
 constexpr size_t kMaxUserPassword = 16;
 constexpr size_t kMaxDomain = 27;
 
@@ -51,11 +52,11 @@ void ReadEventBehaviour(SectionReader& in, EventRecord& event) {
 
 void ReadUser(SectionReader& in, Station& station) {
   AddEntry(in, "name", station.Setup.System.ConfiguredUsers, &ConfiguredUser::Name, [&](ConfiguredUser& user) {
-    in.Name("name", user.Name);
+    in.Name("name", user.Name, kMaxUserName);
     std::string password;
     in.Text("password", password, kMaxUserPassword);
     if (!password.empty()) user.PasswordCrc = Crc32Of(AsBytes(UpperCaseStr(password)));
-    in.Switches(user.Rights, {{"supervisor", UserFlag::kSupervisor}, {"restricted_menus", UserFlag::kRestrictedMenus}});
+    in.Switches(user.Rights, {{"supervisor", UserFlag::kSupervisor}});
   });
 }
 

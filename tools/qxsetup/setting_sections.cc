@@ -286,7 +286,6 @@ void ReadTerminal(SectionReader& in, Station& station) {
                                        {"no_clear_on_form_feed", kNoClearOnFormFeed},
                                        {"iemsi", kInteractiveEmsi},
                                        {"log", kLogTerminal},
-                                       {"lock_key_refresh", kLockKeyRefresh},
                                        {"inactivity_timeout", kInactivityTimeout},
                                        {"vt100_swap_backspace", kVt100SwapBackspace},
                                        {"no_dial_scripts", kNoDialScripts},

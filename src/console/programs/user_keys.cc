@@ -90,7 +90,8 @@ std::optional<UserKey> UserKeyOf(Key key) {
 
 bool RunUserKey(UserKey key) {
   if (key.Setup().Command.empty()) return false;
-  const std::vector<std::string> programs = SplitFields(ExpandMacros(key.Setup().Command), kProgramSeparator);
+  const std::vector<std::string> programs =
+      SplitFields(ExpandMacros(key.Setup().Command, PathForm::kHost), kProgramSeparator);
   ModemBusyOut();
   if (programs.front().starts_with(kExitMark)) ExitByKey(key, programs.front().substr(1));
 

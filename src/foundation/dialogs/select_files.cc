@@ -60,7 +60,7 @@ std::string SummaryText(const FileSelection& selection, int speed) {
   }
   if (selection.Count() == 0 || speed <= 0) return text;
   const std::string time = FormatDuration(size * kBitsPerCharacter / speed, DurationForm::kCompact);
-  return text + " - Estimated time at " + std::to_string(speed) + " BPS: " + TrimLeading(time);
+  return text + " - Estimated time at " + std::to_string(speed) + " BPS: " + time;
 }
 
 // The lower pane, with the summary and the help line below its items.

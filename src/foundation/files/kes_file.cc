@@ -79,8 +79,6 @@ int64_t KesFileSeek(KesFile& file, int64_t offset, SeekOrigin origin) {
   return Succeeded(file.Handle.Seek(offset, origin, position)) ? position : -1;
 }
 
-int64_t KesFilePosition(KesFile& file) { return KesFileSeek(file, 0, SeekOrigin::kCurrent); }
-
 int64_t KesFileSize(KesFile& file) {
   int64_t size = 0;
   return Succeeded(file.Handle.Size(size)) ? size : -1;

@@ -55,7 +55,6 @@ bool KesFileClose(KesFile& file);
 
 // The new position, or -1.
 [[nodiscard]] int64_t KesFileSeek(KesFile& file, int64_t offset, SeekOrigin origin = SeekOrigin::kStart);
-[[nodiscard]] int64_t KesFilePosition(KesFile& file);
 [[nodiscard]] int64_t KesFileSize(KesFile& file);
 
 // Seek, then all of it; the position is left behind the data.

@@ -10,7 +10,6 @@ enum class DateOrder : uint8_t { kMonthDayYear = 0, kDayMonthYear = 1, kYearMont
 struct CountryInfo {
   DateOrder DateFormat = DateOrder::kMonthDayYear;
   char ThousandsSeparator = ',';
-  char DecimalSeparator = '.';
   char DateSeparator = '-';
   char TimeSeparator = ':';
   bool Clock24Hours = true;

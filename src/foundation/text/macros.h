@@ -19,7 +19,10 @@ struct MacroPaths {
 
 inline MacroPaths g_macro_paths;
 
+// How the path macros are spelled. A child program needs them as the host has them, not in capitals with backslashes.
+enum class PathForm : bool { kProgram, kHost };
+
 // Values are expanded in turn, up to 255 replacements and 255 characters. A macro without a value stays as written.
-[[nodiscard]] std::string ExpandMacros(std::string_view text);
+[[nodiscard]] std::string ExpandMacros(std::string_view text, PathForm form = PathForm::kProgram);
 
 }  // namespace qx

@@ -65,7 +65,7 @@ ServerRequestReader::ServerRequestReader() {
 }
 
 bool ServerRequestReader::ProcessLine(const std::string& line) {
-  const std::string text = TrimText(ExpandMacros(line));
+  const std::string text = TrimText(ExpandMacros(line, line.starts_with('%') ? PathForm::kProgram : PathForm::kHost));
   const std::vector<std::string> words = SplitWords(text);
   if (words.empty()) return true;
   if (debug_mode_) LogWrite("& \"" + text + "\"");

@@ -19,12 +19,12 @@ constexpr int kErrorLevelWidth = 3;
 // Added to the error number of a program that did not run, which puts it above every exit code.
 constexpr int kNotRunErrorLevel = 255;
 
-std::vector<ScriptText> WordsOf(const DialScript& script, const std::string& line) {
-  return ExpandScriptVariables(line, script.Variables, PhoneNumbers::kLiteral).WithMacros().Words();
+std::vector<ScriptText> WordsOf(const DialScript& script, const std::string& line, PathForm form) {
+  return ExpandScriptVariables(line, script.Variables, PhoneNumbers::kLiteral).WithMacros(form).Words();
 }
 
 std::vector<ScriptText> UpperCaseArguments(DialScript& script) {
-  return WordsOf(script, UpperCaseStr(script.Cursor.RestOfLine()));
+  return WordsOf(script, UpperCaseStr(script.Cursor.RestOfLine()), PathForm::kProgram);
 }
 
 // None after a script error.
@@ -92,7 +92,7 @@ CommandLine CommandLineOf(const std::vector<ScriptText>& words) {
 }
 
 void Exec(DialScript& script) {
-  const std::vector<ScriptText> words = WordsOf(script, script.Cursor.RestOfLine());
+  const std::vector<ScriptText> words = WordsOf(script, script.Cursor.RestOfLine(), PathForm::kHost);
   if (words.empty()) return script.Error(script.Command + " requires at least one parameter");
   const CommandLine command = CommandLineOf(words);
   script.Progress("Exec \"" + command.DisplayText() + '"');

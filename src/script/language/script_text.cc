@@ -42,9 +42,9 @@ ScriptText& ScriptText::Append(const ScriptText& text) {
   return *this;
 }
 
-ScriptText ScriptText::WithMacros() const {
+ScriptText ScriptText::WithMacros(PathForm form) const {
   ScriptText expanded;
-  for (const Piece& piece : pieces_) expanded.Add(piece.Literal ? piece : Piece{ExpandMacros(piece.Text)});
+  for (const Piece& piece : pieces_) expanded.Add(piece.Literal ? piece : Piece{ExpandMacros(piece.Text, form)});
   return expanded;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/process/command_line.h"
+#include "foundation/text/macros.h"
 
 namespace qx {
 
@@ -23,7 +24,7 @@ class ScriptText {
   ScriptText& Add(const Piece& piece);
   ScriptText& Append(const ScriptText& text);
 
-  [[nodiscard]] ScriptText WithMacros() const;
+  [[nodiscard]] ScriptText WithMacros(PathForm form = PathForm::kProgram) const;
   [[nodiscard]] ScriptText Cut(size_t length) const;
 
   // A literal value stays within its word, whatever it holds.

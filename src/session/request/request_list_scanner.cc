@@ -17,10 +17,16 @@ namespace {
 constexpr char kNewestMark = '+';
 constexpr char kSemaphoreMark = '|';
 constexpr char kServiceMark = '>';
-constexpr CharSet kTargetMarks = "+:/>|";
+constexpr CharSet kTargetMarks = "+:>|";
 
 // With one of these a request could name a file outside the directory.
 constexpr CharSet kNotInFileNames = kControlChars | "\\/:";
+
+std::string ExpandLine(const std::string& line) {
+  if (ExtractWordN(2, line, kBlankAndControls).starts_with(kServiceMark)) return ExpandMacros(line, PathForm::kHost);
+  // A "/" written in front of a target is a mark like ":"; one that a macro puts there begins a path.
+  return ExpandMacros(ReplaceAll(line, " /", " :"));
+}
 
 void TouchAliasSemaphore(const std::string& name) {
   LogWrite(KesTouchFile(name) ? "  Created/updated semaphore: " + name : "? " + FileErrorText(name));
@@ -29,7 +35,7 @@ void TouchAliasSemaphore(const std::string& name) {
 }  // namespace
 
 bool RequestListScanner::ProcessLine(const std::string& line) {
-  const std::vector<std::string> words = SplitWords(ExpandMacros(line));
+  const std::vector<std::string> words = SplitWords(ExpandLine(line));
   return words.empty() || ProcessWords(words);
 }
 

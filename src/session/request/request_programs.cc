@@ -123,7 +123,7 @@ bool RunRequestProcessor(std::string_view list_name) {
   const std::string results = SystemFile("QXREQLST.TMP");
   // One that a crash has left was meant for another system.
   KesDeleteFile(results);
-  Run("+ Request processor: ", ExpandMacros(g_mailer.Requests.RequestProcessorCmd),
+  Run("+ Request processor: ", ExpandMacros(g_mailer.Requests.RequestProcessorCmd, PathForm::kHost),
       ProcessorMacros(list_name, results));
 
   const bool queued = !KesFileExists(results) || ResultList().Process(results);

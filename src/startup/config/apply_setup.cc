@@ -17,6 +17,7 @@ namespace qx {
 namespace {
 
 constexpr size_t kMaxDirectory = 150;
+constexpr size_t kNameCharactersUsed = 30;
 constexpr size_t kMaxSysopName = 36;
 constexpr size_t kMaxDomain = 27;
 constexpr uint8_t kDefaultPollSeconds = 20;
@@ -72,6 +73,8 @@ int32_t LineSpeedOfOldCode(uint16_t code) {
   return found == std::end(kSpeeds) ? kOtherSpeed : found->second;
 }
 
+std::string NameOf(const ConfiguredUser& user) { return ExpandMacros(CutText(user.Name, kNameCharactersUsed)); }
+
 void CompleteSystemSetup(SystemSetup& system) {
   if (system.SemaphorePollSeconds == 0) system.SemaphorePollSeconds = kDefaultPollSeconds;
   if (system.MaxLineSpeed < kLowestLineSpeed || system.MaxLineSpeed > kHighestLineSpeed) {
@@ -79,14 +82,14 @@ void CompleteSystemSetup(SystemSetup& system) {
   }
   if (g_options.NoEkbd) system.DisplayOptions.Clear(DisplayOption::kEnhancedKeyboard);
 
-  system.SysopName = CutText(TrimText(ExpandMacros(system.ConfiguredUsers[0].Name)), kMaxSysopName);
+  system.SysopName = CutText(TrimText(NameOf(system.ConfiguredUsers[0])), kMaxSysopName);
   if (system.FaxUser < 0 || system.FaxUser >= std::ssize(system.ConfiguredUsers)) system.FaxUser = 0;
-  system.FaxRecipientName = ExpandMacros(system.ConfiguredUsers[system.FaxUser].Name);
+  system.FaxRecipientName = NameOf(system.ConfiguredUsers[system.FaxUser]);
   if (system.FaxRecipientName.empty()) system.FaxRecipientName = system.SysopName;
 
   system.DialPrefix = ReplaceChar(ExpandMacros(g_mailer.Modem.DialCommand), '|', '\r');
   system.BbsName = ExpandMacros(system.BbsName);
-  system.FaxPrintCommand = ExpandMacros(system.FaxPrintCommand);
+  system.FaxPrintCommand = ExpandMacros(system.FaxPrintCommand, PathForm::kHost);
   for (ZoneDomainEntry& entry : system.ZoneDomainTable) entry.Domain = CutText(ExpandMacros(entry.Domain), kMaxDomain);
 }
 

@@ -188,7 +188,7 @@ void MapSystem(auto map, auto& system) {
   map.Number(0x2750, system.DisplayOptions);
   map.Number(0x2754, system.ScreenBlankerSeconds);
   map.Each(kUsers, kUserSize, system.ConfiguredUsers, [](auto entry, auto& user) {
-    entry.Text(0, 30, user.Name);
+    entry.Text(0, 31, user.Name);
     entry.Number(37, user.PasswordCrc);
     entry.Number(41, user.Rights);
   });

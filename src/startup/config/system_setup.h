@@ -31,7 +31,6 @@ QX_FLAGS(FaxOption);
 
 enum class UserFlag : uint32_t {
   kSupervisor = 0x001,
-  kRestrictedMenus = 0x400,  // hides the console menu items so marked
 };
 QX_FLAGS(UserFlag);
 

@@ -23,7 +23,6 @@ enum class TerminalFlag : uint32_t {
   kInteractiveEmsi = 0x00000400,
   kCustomPalette = 0x00000800,
   kLogTerminal = 0x00001000,
-  kLockKeyRefresh = 0x00002000,  // an ANSI mode sequence re-reads the lock keys
   kInactivityTimeout = 0x00004000,
   kVt100SwapBackspace = 0x00008000,
   kInsertCursor = 0x00010000,

@@ -64,7 +64,7 @@ RunResult RunShell() {
 
 RunResult RunEditor() {
   const SuspendedTerminal suspended(PortForChild::kClosed);
-  const CommandLine command(ExpandMacros(g_terminal_config.EditorCommand) + ' ' + g_editor_parameters);
+  const CommandLine command(ExpandMacros(g_terminal_config.EditorCommand, PathForm::kHost) + ' ' + g_editor_parameters);
   return RunExternalProgram(command, {.ClearScreen = true});
 }
 
@@ -80,7 +80,7 @@ bool AskForEditorParameters() {
                                      .MaxLen = kMaxParametersLength,
                                      .Options = EditFlag::kEscCancels},
                                     g_editor_parameters);
-  if (typed.Entered()) g_editor_parameters = ExpandMacros(typed.Text);
+  if (typed.Entered()) g_editor_parameters = ExpandMacros(typed.Text, PathForm::kHost);
   return typed.Entered();
 }
 

@@ -81,7 +81,7 @@ SendOutcome XmodemFamilySend(const TransferContext& context, std::string_view pa
 
   TransferLine line = SenderLine(context);
   line.NoteFile(path);
-  const std::string name = send_as.empty() ? UpperCaseStr(FileNamePart(path)) : std::string(send_as);
+  const std::string name = send_as.empty() ? UpperCaseStr(StripPathFromName(path)) : std::string(send_as);
   const SendOutcome outcome = SendFile(context, line, path, name, variant);
   if (outcome == SendOutcome::kFailed) ConcludeBrokenLine(line, FileNamePart(path), HangUpForKey(line));
   return outcome;

@@ -128,7 +128,7 @@ TEST_F(FileDialogTest, SelectionCountsAFileOnceHoweverItIsNamed) {
 TEST_F(FileDialogTest, SelectionWorksThroughItsMasks) {
   test::FillScreenWithPattern();
   const AreaCopy before(WholeScreen());
-  operator_.Press(kF5).Sees("1 file(s), 29 Kb - Estimated time at 2400 BPS: 2:05");
+  operator_.Press(kF5).Sees("1 file(s), 29 Kb - Estimated time at 2400 BPS:     2:05");
   operator_.Press(kF10).Sees("Path not found").Press(kEsc).Sees("c.txt").Press(kF5).Sees("2 file(s)");
   operator_.Click(10, 20).Sees("Del-Delete").Press(kUp).Press(kDel).Sees("1 file(s), 1 byte(s)").Press(kF10);
   EXPECT_TRUE(SelectFiles("*.zip missing\\*.* sub\\*.txt", "Send", 2400, selection_));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -71,6 +72,9 @@ TEST(KeyboardLock, SurvivesOneRestartScrambledUnderItsKey) {
   EXPECT_EQ(stored.size(), 252);
   EXPECT_TRUE(stored.starts_with("calls"));
   EXPECT_FALSE(Contains(stored, "sesame"));
+  struct stat status {};
+  ASSERT_EQ(stat(name.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600);
 
   restart_with_key("another");
   EXPECT_FALSE(KeyboardLocked());

@@ -10,6 +10,7 @@
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "support/fake_clock.h"
+#include "support/temp_dir.h"
 
 namespace qx {
 namespace {
@@ -113,6 +114,15 @@ TEST(Macros, Expand) {
 
   g_macro_paths.LogFile = "x$LOGFILE$";
   EXPECT_EQ(ExpandMacros("$LOGFILE$").size(), kMaxTextLength);
+}
+
+TEST(Macros, GiveAChildProgramPathsThatItCanOpen) {
+  const test::TempDir dir;
+  const std::string log = dir.Write("station/qx.log", "");
+  g_macro_paths = {.LogFile = "$[SYSPATH]QX.LOG", .SystemDirectory = "C:" + UpperCaseStr(dir.Path("station\\"))};
+  EXPECT_EQ(ExpandMacros("toss $[SYSPATH]Areas $LOGFILE$ $[INFILES]", PathForm::kHost),
+            "toss " + dir.Path("station/Areas ") + log + " $[INFILES]");
+  EXPECT_EQ(ExpandMacros("$[SYSPATH]"), g_macro_paths.SystemDirectory);
 }
 
 TEST(Latin1, TranslatesBothWaysOnceSelected) {

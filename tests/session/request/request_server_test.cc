@@ -142,6 +142,14 @@ TEST_F(Requests, AnAliasIsSentWholeOrNotAtAll) {
               testing::IsSupersetOf({"? Invalid ALIAS definition: \"BARE\""s, Placed("? ~gone: File not found")}));
 }
 
+TEST_F(Requests, ASlashIsAMarkOnlyWhereItIsWritten) {
+  File("pub/a");
+  setenv("PUB", folder_.Path("pub").c_str(), 1);
+  Aliases("macro $[PUB]/a\nmarked /$[PUB]/a,B\n");
+  EXPECT_THAT(Serve("macro"), ElementsAre("a"));
+  EXPECT_THAT(Serve("marked"), ElementsAre("a as B"));
+}
+
 TEST_F(Requests, SecureListsAreForSecureSessionsAndNoListIsReadTwice) {
   File("pub/a");
   File("club/b");
