@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace qx {
 
@@ -32,6 +33,11 @@ struct ManagerState {
 
   ManagerResult ExitErrorLevel = ManagerResult::kDone;
   std::string ExitMessage;  // Shown and logged at the end.
+
+  void EndWith(ManagerResult result, std::string message) {
+    ExitErrorLevel = result;
+    ExitMessage = std::move(message);
+  }
 
   [[nodiscard]] bool BatchMode() const { return Verb != ManagerVerb::kNone; }
   [[nodiscard]] bool BatchCompile() const {

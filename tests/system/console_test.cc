@@ -17,10 +17,14 @@ using testing::HasSubstr;
 using testing::Not;
 
 constexpr std::string_view kF2 = "\x1BOQ";
+constexpr std::string_view kF6 = "\x1B[17~";
+constexpr std::string_view kF7 = "\x1B[18~";
+constexpr std::string_view kF9 = "\x1B[20~";
 constexpr std::string_view kF10 = "\x1B[21~";
 constexpr std::string_view kAltF1 = "\x1B[1;3P";
 constexpr std::string_view kAltF4 = "\x1B[1;3S";
 constexpr std::string_view kAltF5 = "\x1B[15;3~";
+constexpr std::string_view kAltF9 = "\x1B[20;3~";
 
 std::string Alt(char letter) { return {'\x1B', letter}; }
 
@@ -53,6 +57,11 @@ class ConsoleSystemTest : public testing::Test {
       terminal_.Receive();
       return condition();
     });
+  }
+
+  void DoUntilGone(std::string_view keys, std::string_view text) {
+    terminal_.Type(keys);
+    ASSERT_TRUE(Await([&] { return !Contains(terminal_.Text(), text); })) << terminal_.Text();
   }
 
   // Types, and waits until the modem has been initialised anew.
@@ -136,12 +145,50 @@ TEST_F(ConsoleSystemTest, ADynamicPollDialsAfterAFailedSessionAndAfterACompleted
   poll(4);
 }
 
+TEST_F(ConsoleSystemTest, TheQueueManagerKeepsItsOrderAndRefusesAnEntryThatWasChangedMeanwhile) {
+  const auto record = [](const char* address, const char* name, FileQueueStatus status = FileQueueStatus::kHold) {
+    const Bytes bytes =
+        FileQueueEntry{.Status = FileQueueStatus::kFReq | status, .AddressText = address, .FileName = name}.Encode();
+    return std::string(AsText(bytes));
+  };
+  Start();
+  Do(kAltF9, "There are no active entries");
+  DoUntilGone("c", "There are no active entries");
+  const std::string header = station_.Read("FILQUEUE.QX");
+  station_.Write("FILQUEUE.QX", header + record("2:280/3", "OWL") + record("2:280/2", "BRAVO"));
+  Do(std::string(kAltF9) + std::string(kF9), "(Sorting: Destination)");
+  EXPECT_THAT(terminal_.Text(), testing::ContainsRegex("BRAVO.*OWL"));
+
+  const std::string changed = header + record("2:280/3", "OWL") + record("2:280/2", "BRAVO", FileQueueStatus::kLock);
+  station_.Write("FILQUEUE.QX", changed);
+  Do(kF7, "requested changes not peformed");
+  EXPECT_EQ(station_.Read("FILQUEUE.QX"), changed);
+
+  Do("o\x1B[B" + std::string(kF6) + "ann archer\r", "Userlist browser (ann archer)");
+  Do("\r", "(New destination address: 2:280/1)");
+  Do("o", "2:280/1                 OWL");
+  EXPECT_THAT(terminal_.Text(), testing::ContainsRegex("Sorting: Destination.*OWL.*BRAVO"));
+}
+
+TEST_F(ConsoleSystemTest, TheNodelistManagerCompilesWhatTheMailerThenFinds) {
+  std::filesystem::create_symlink(test::BuiltProgram("qxnc2"), station_.Path("qxnc2"));
+  Start();
+  station_.Write("NODELIST.001", std::string(test::kSmallNodelist) + ",12,Newcomer,Breda,Nora_New,5562,9600,CM,XA\r\n");
+  Do(Alt('n'), "Invoke temporary shell");
+  Do(Alt('n') + "compile n\r", "-- Any key --");
+  DoUntilGone(" ", "-- Any key --");
+  DoUntilModemInit(Alt('q'));
+  EXPECT_EQ(station_.CountInLog("Rescan requested"), 1);
+  Do(std::string(kAltF1) + "\r", "Nodes in net 2:280");
+  Do("new\r", "Site: Newcomer");
+}
+
 TEST_F(ConsoleSystemTest, ARingClosesTheMenuAndIsAnswered) {
   Start();
   Do(Alt('m'), "Static queue");
   test::TestCaller caller(exchange_.Device("5552"));
   EXPECT_TRUE(caller.Dial("5551"));
-  EXPECT_TRUE(Await([&] { return !Contains(terminal_.Text(), "Static queue"); }));
+  DoUntilGone({}, "Static queue");
 }
 
 TEST_F(ConsoleSystemTest, ALockedKeyboardIgnoresEverythingButThePassword) {

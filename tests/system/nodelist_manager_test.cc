@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "foundation/files/kes_file.h"
 #include "foundation/text/strings.h"
 #include "line/nodelist/node_lookup.h"
@@ -206,6 +208,33 @@ TEST_F(NodelistManagerTest, EditsTheNameMacrosAndThenOffersTheMenu) {
   ASSERT_TRUE(Removes(" ", "-- Any key --"));
   terminal_.Type("\x1B");
   EXPECT_EQ(manager.Wait(), 0);
+}
+
+TEST_F(NodelistManagerTest, AReadOnlyFileAndOneThatCannotBeSavedStayAsTheyWere) {
+  const std::string text = "ann,Ann Archer,2:280/1\r\n";
+  const std::string names = dir_.Write("NAMES.QX", text);
+  const std::string f2 = "\x1BOQ";
+  std::filesystem::permissions(names, std::filesystem::perms::owner_read);
+  test::ChildProcess manager = Start("editfile namemacros");
+  ASSERT_TRUE(terminal_.WaitFor("(read only)"));
+  ASSERT_TRUE(Answers("x\r\x19" + f2 + "\x13", "Invoke temporary shell"));
+  EXPECT_THAT(dir_.List(), testing::Not(testing::Contains("NAMES.BAK")));
+
+  // No file can take the place of a directory.
+  std::filesystem::permissions(names, std::filesystem::perms::owner_all);
+  dir_.MakeDir("NAMES.BAK");
+  const std::vector<std::string> files = dir_.List();
+  ASSERT_TRUE(
+      Answers("\x1B"
+              "en\rx",
+              "xann,"));
+  ASSERT_TRUE(Answers(f2, "Access denied"));
+  ASSERT_TRUE(Removes("\x1B", "Access denied"));
+  EXPECT_EQ(dir_.List(), files);
+  ASSERT_TRUE(Answers("\x1Bq", "Save changes?"));
+  terminal_.Type("n");
+  EXPECT_EQ(manager.Wait(), 0);
+  EXPECT_EQ(dir_.Read("NAMES.QX"), text);
 }
 
 TEST_F(NodelistManagerTest, AShellReturnsToItsDialogAndAltQInTheEditorEndsTheProgram) {

@@ -6,9 +6,11 @@
 
 namespace qx {
 
+void ConsoleList::BeginKeyWait() const { BeginConsoleKeyWait(); }
+
 std::optional<Command> ConsoleList::NextCommand() {
   while (true) {
-    BeginConsoleKeyWait();
+    BeginKeyWait();
     switch (const Command command = Intercept(Process())) {
       case Command::kNone:
         break;

@@ -16,6 +16,8 @@ class ConsoleList : public SearchPickList {
   std::optional<Command> NextCommand();
 
  protected:
+  // Arranges the wait for the next command; by default as BeginConsoleKeyWait does.
+  virtual void BeginKeyWait() const;
   // May act on a command and return `Command::kNone`, or put another in its place.
   virtual Command Intercept(Command command) { return command; }
 };

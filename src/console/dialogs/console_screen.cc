@@ -21,12 +21,13 @@ bool UntilScanIdleHook() {
   return g_pending.AnyScanPending();
 }
 
-void AwaitEsc() {
+void AwaitEsc(QuitKey quit_key) {
   while (true) {
     const Key key = MouseAsKey(WaitKey());
     if (key == Key::kAltZ) OsShellHotkey();
-    if (key == Key::kAltQ) PushKeyWord(key);
-    if (key == Key::kAltQ || key == Key::kEsc) return;
+    const bool quit = key == Key::kAltQ && quit_key == QuitKey::kPassedOn;
+    if (quit) PushKeyWord(key);
+    if (quit || key == Key::kEsc) return;
   }
 }
 

@@ -17,8 +17,11 @@ void BeginConsoleKeyWait();
 // A key-wait idle hook that keeps the clock running, and ends the wait when the main loop has a scan to do.
 bool UntilScanIdleHook();
 
-// For a window that only shows something. Alt-Z runs the shell; an Alt-Q ends the wait too, and is left waiting.
-void AwaitEsc();
+// Whether Alt-Q ends a wait too, and is left waiting for the caller.
+enum class QuitKey : bool { kIgnored, kPassedOn };
+
+// For a window that only shows something. Alt-Z runs the shell.
+void AwaitEsc(QuitKey quit_key);
 
 // The setting of a console screen, to be created before its windows. While it lives the cursor is hidden, chime and
 // countdown rest, and keys are awaited as BeginConsoleKeyWait arranges. Afterwards port watch, idle hook and key

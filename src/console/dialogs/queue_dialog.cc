@@ -1,9 +1,9 @@
 #include "console/dialogs/queue_dialog.h"
 
-#include "console/dialogs/fact_sheet.h"
 #include "console/programs/loop_requests.h"
 #include "foundation/dialogs/message_box.h"
 #include "foundation/time/now.h"
+#include "line/address/fact_sheet.h"
 
 namespace qx {
 namespace {

@@ -53,7 +53,7 @@ void ShowCallStatistics() {
   WriteDay(window, kPreviousColumn, g_statistics.PreviousDay);
 
   SetKeyIdleHook(UntilScanIdleHook);
-  AwaitEsc();
+  AwaitEsc(QuitKey::kIgnored);
 }
 
 }  // namespace qx

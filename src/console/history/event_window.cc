@@ -63,9 +63,9 @@ void ShowRecordPage(Window& window) {
   page.Add("Tag", {&event.Tag, 1});
   page.Add("Days", DaysText(event.Days));
   page.Add("Modifier", {&event.Modifier, 1});
-  page.Add("Start time", TrimLeading(FormatClockTime(event.StartHour, event.StartMinute)));
-  page.Add("Duration", TrimLeading(FormatClockTime(event.DurationHours, event.DurationMinutes, g_country.TimeSeparator,
-                                                   /*clock_24_hours=*/true)));
+  page.Add("Start time", FormatClockTime(event.StartHour, event.StartMinute));
+  page.Add("Duration", FormatClockTime(event.DurationHours, event.DurationMinutes, g_country.TimeSeparator,
+                                       /*clock_24_hours=*/true));
   page.Add("Errorlevel", OwnOrDefault(event.Errorlevel, g_mailer.MailErrorlevel));
   page.Add("MinCost", std::to_string(event.MinCost));
   page.Add("MaxCost", event.MaxCost == EventRecord::kNoCostLimit ? "None" : std::to_string(event.MaxCost));
@@ -122,7 +122,6 @@ void ShowActiveEvent() {
     } else if (key == Key::kAltZ) {
       OsShellHotkey();
     } else {
-      if (key == Key::kAltQ) PushKeyWord(key);
       return;
     }
   }

@@ -8,14 +8,15 @@
 
 #include "console/dialogs/console_list.h"
 #include "console/dialogs/console_screen.h"
-#include "console/dialogs/notices.h"
 #include "console/history/history_report.h"
 #include "foundation/dialogs/file_list_window.h"
 #include "foundation/dialogs/file_name_prompt.h"
 #include "foundation/dialogs/message_box.h"
+#include "foundation/dialogs/notices.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/files/kes_error.h"
 #include "foundation/files/paths.h"
+#include "foundation/input/key_wait.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/input/sounds.h"
 #include "foundation/time/deadline.h"
@@ -39,11 +40,6 @@ bool ReadingCancelled() {
   return key == Key::kEsc || key == Key::kAltQ;
 }
 
-bool ReportFailure(const std::string& name) {
-  ShowMessageBox(name, LastKesError, MessageKind::kError);
-  return false;
-}
-
 // Reads the last of the `count` records behind the header.
 bool ReadRecords(const std::string& name, int64_t count, HistoryReport& report) {
   const int64_t skipped = std::max<int64_t>(0, count - kMaxRecords);
@@ -51,7 +47,7 @@ bool ReadRecords(const std::string& name, int64_t count, HistoryReport& report) 
   KesFile file;
   if (!OpenSharedFile(name, kReadDenyNone, kHistoryWaitTenths, file) ||
       KesFileSeek(file, (1 + skipped) * kRecordSize) < 0) {
-    return ReportFailure(name);
+    return FileErrorNotice(name);
   }
   std::unique_ptr<Window> notice;
   if (count > kFewRecords) notice = OpenPopupMessage("Reading mail history", {}, "Esc-Abort");
@@ -59,7 +55,7 @@ bool ReadRecords(const std::string& name, int64_t count, HistoryReport& report) 
   Deadline next_look = SetDeadline(kTenthsPerSecond);
   for (int64_t index = skipped; index < count; ++index) {
     std::array<uint8_t, kRecordSize> bytes{};
-    if (!KesFileReadExact(file, bytes)) return ReportFailure(name);
+    if (!KesFileReadExact(file, bytes)) return FileErrorNotice(name);
     report.Records.push_back(MailHistoryRecord::Decode(bytes));
     if (!DeadlinePassed(next_look)) continue;
     if (ReadingCancelled()) return false;
@@ -117,6 +113,12 @@ class HistoryList : public ConsoleList {
   }
 
  private:
+  // Data from the modem closes this screen even while the mailer may not answer.
+  void BeginKeyWait() const override {
+    ConsoleList::BeginKeyWait();
+    SetKeyWaitPortWatch(true);
+  }
+
   const MailHistoryRecord& At(int item) const { return report_.Records[static_cast<size_t>(item)]; }
 
   PickItem Item(int item) const override { return {report_.Line(At(item))}; }

@@ -6,11 +6,9 @@
 
 #include "console/dialogs/console_list.h"
 #include "console/dialogs/console_screen.h"
-#include "console/dialogs/notices.h"
 #include "foundation/dialogs/file_list_window.h"
-#include "foundation/dialogs/message_box.h"
+#include "foundation/dialogs/notices.h"
 #include "foundation/files/file_ops.h"
-#include "foundation/files/kes_error.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/status/loop_state.h"
@@ -37,25 +35,21 @@ constexpr std::string_view kAddTitle = "Add undialable";
 
 std::string ListName() { return SystemFile(kUndialableFileName); }
 
-bool ReportFailure() {
-  ShowMessageBox(ListName(), LastKesError, MessageKind::kError);
-  return false;
-}
-
 bool Load(Entries& entries) {
   UndialableList list;
-  if (!list.Open(UndialableList::Access::kRead, UndialableList::Wait::kShort) || !list.Read()) return ReportFailure();
+  if (!list.Open(UndialableList::Access::kRead, UndialableList::Wait::kShort) || !list.Read())
+    return FileErrorNotice(ListName());
   entries = list.Entries();
   return true;
 }
 
 bool Save(Entries entries) {
   std::erase_if(entries, [](const UndialableEntry& entry) { return entry.Weight == 0; });
-  if (entries.empty()) return !KesFileExists(ListName()) || KesDeleteFile(ListName()) || ReportFailure();
+  if (entries.empty()) return !KesFileExists(ListName()) || KesDeleteFile(ListName()) || FileErrorNotice(ListName());
   UndialableList list;
   list.Entries() = std::move(entries);
   return (list.Open(UndialableList::Access::kUpdate, UndialableList::Wait::kShort) && list.Write() && list.Close()) ||
-         ReportFailure();
+         FileErrorNotice(ListName());
 }
 
 class UndialableEditor : public ConsoleList {

@@ -16,7 +16,10 @@ using enum MenuTopic;
 constexpr int kSettingWidth = 3;
 
 MenuItem Item(MenuTopic topic, std::string_view text, std::string_view help) {
-  return {.Text = std::string(text), .Id = static_cast<int>(topic), .Help = " " + std::string(help)};
+  return {.Text = std::string(text),
+          .Id = static_cast<int>(topic),
+          .Help = " " + std::string(help),
+          .SearchText = std::string(text.substr(0, 1))};
 }
 
 MenuItem Action(MenuTopic topic, std::string_view text, Key key, std::string_view key_text, std::string_view help) {

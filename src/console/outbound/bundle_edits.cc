@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "console/dialogs/notices.h"
 #include "foundation/dialogs/message_box.h"
+#include "foundation/dialogs/notices.h"
 #include "mail/outbound/bundle_manager.h"
 #include "startup/exit.h"
 

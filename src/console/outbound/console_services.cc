@@ -7,11 +7,11 @@
 
 #include "console/dialogs/console_screen.h"
 #include "console/dialogs/marking_list.h"
-#include "console/dialogs/notices.h"
 #include "console/outbound/bundle_contents.h"
 #include "console/outbound/bundle_edits.h"
 #include "foundation/dialogs/choice_dialog.h"
 #include "foundation/dialogs/message_box.h"
+#include "foundation/dialogs/notices.h"
 #include "foundation/files/paths.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/input/sounds.h"

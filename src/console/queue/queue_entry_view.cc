@@ -5,12 +5,12 @@
 
 #include "console/dialogs/console_screen.h"
 #include "console/dialogs/dialog_window.h"
-#include "console/dialogs/fact_sheet.h"
 #include "foundation/files/find.h"
 #include "foundation/files/paths.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/time_text.h"
+#include "line/address/fact_sheet.h"
 #include "line/nodelist/node_lookup.h"
 
 namespace qx {
@@ -104,7 +104,7 @@ void ShowQueueEntryDetails(const FileQueueEntry& entry) {
   window.AddSeparator(kSeparatorRow);
   WriteSystem(window, entry.Address);
   WriteEntry(window, entry);
-  AwaitEsc();
+  AwaitEsc(QuitKey::kPassedOn);
 }
 
 }  // namespace qx

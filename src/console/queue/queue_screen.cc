@@ -7,12 +7,12 @@
 
 #include "console/dialogs/console_screen.h"
 #include "console/dialogs/marking_list.h"
-#include "console/dialogs/notices.h"
 #include "console/programs/loop_requests.h"
 #include "console/queue/queue_entry_view.h"
 #include "console/queue/queue_manager.h"
 #include "console/queue/status_chooser.h"
 #include "foundation/dialogs/message_box.h"
+#include "foundation/dialogs/notices.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/time_text.h"
 #include "line/address/address_dialog.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/dialogs/choice_dialog.h"
 #include "foundation/dialogs/file_list_window.h"
 #include "foundation/dialogs/file_picker.h"
 #include "foundation/dialogs/line_editor.h"
 #include "foundation/dialogs/message_box.h"
+#include "foundation/dialogs/notices.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/files/find.h"
 #include "foundation/files/paths.h"
@@ -196,16 +196,9 @@ void AddressDialog::ShowNode(const NodeRecord& node) const {
 }
 
 bool AddressDialog::PassesWarnings(const NodeRecord& node) const {
-  constexpr char kOk = 'O';
-  constexpr char kCancel = 'C';
+  const std::string system = node.SystemName + ", " + AddressToText(node.Address);
   return std::ranges::all_of(WarningsAbout(node, options_), [&](const std::string& warning) {
-    return ChoiceDialog({.Title = title_,
-                         .Message = warning,
-                         .Detail = node.SystemName + ", " + AddressToText(node.Address),
-                         .Buttons = {Highlighted("O") + "K", Highlighted("C") + "ancel"},
-                         .Hotkeys = {kOk, kCancel, kChoiceCancelled},
-                         .DefaultKey = kCancel,
-                         .TimeoutTenths = kWarningTenths}) == kOk;
+    return Confirm({title_, warning, system, kWarningTenths}, DefaultAnswer::kCancel);
   });
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/input/key_wait.h"
 #include "foundation/process/program.h"
 #include "foundation/text/strings.h"
+#include "line/address/fact_sheet.h"
 
 namespace qx {
 namespace {
@@ -41,17 +42,21 @@ BrowserList::BrowserList(int count, std::string_view title, const BrowseOptions&
     : SearchPickList(ListArea(count, options.Compact), count, {.ScrollBar = count > 3}),
       options_(options),
       help_(HelpLine(options) + std::string(more_help)) {
-  Rect frame = Area().Grown(1);
-  frame.Bottom += kHelpOffset;
-  SetFrame(frame);
-  AddSeparator(Height() + kSeparatorOffset);
+  if (options.HelpInFrame) {
+    SetFooter(help_);
+  } else {
+    Rect frame = Area().Grown(1);
+    frame.Bottom += kHelpOffset;
+    SetFrame(frame);
+    AddSeparator(Height() + kSeparatorOffset);
+  }
   SetTitle(title);
   SetNumericJump(true);
 }
 
 Command BrowserList::Run() {
   Show();
-  InsideFrame().WriteMarkedCentred(Height() + kHelpOffset, help_);
+  if (!options_.HelpInFrame) InsideFrame().WriteMarkedCentred(Height() + kHelpOffset, help_);
   while (true) {
     RestartKeyTimeout();
     if (const std::optional<Command> result = CarryOut(Process())) return *result;
@@ -107,20 +112,10 @@ std::optional<std::string> BrowserList::ItemSearchText(int item) const {
 }
 
 std::string NodeTypeLabel(NodeType type) {
-  switch (type) {
-    case NodeType::kRegion:
-      return "(Region)";
-    case NodeType::kHub:
-      return "(Hub)";
-    case NodeType::kPrivate:
-      return "(Pvt)";
-    case NodeType::kHold:
-      return "(Hold)";
-    case NodeType::kDown:
-      return "(Down)";
-    default:
-      return {};
-  }
+  if (type == NodeType::kRegion) return "(Region)";
+  if (type == NodeType::kHub) return "(Hub)";
+  const std::string obstacle(ObstacleOf(type));
+  return obstacle.empty() ? obstacle : '(' + obstacle + ')';
 }
 
 }  // namespace qx

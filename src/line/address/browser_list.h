@@ -15,6 +15,7 @@ struct BrowseOptions {
   AllowSelect Select = AllowSelect::kYes;
   bool ManualEntry = false;  // F2 ends a list of names without an address.
   bool Compact = false;      // At most eleven rows.
+  bool HelpInFrame = false;  // The help line is the footer, and has no row of its own.
 };
 
 // Stands for a name that cannot be read.

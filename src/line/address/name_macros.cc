@@ -143,6 +143,7 @@ std::optional<NameMacroEntry> NameMacroSearch(std::string_view typed, BrowseOpti
   if (start == entries.end()) start = std::ranges::find_if(entries, begins);
 
   options.Compact = false;
+  options.HelpInFrame = true;
   NameMacroList list(entries, options);
   if (start != entries.end()) list.SetChoice(static_cast<int>(start - entries.begin()));
   list.SetSearchText(name);

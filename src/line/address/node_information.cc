@@ -8,10 +8,10 @@
 #include "foundation/input/key_wait.h"
 #include "foundation/process/program.h"
 #include "foundation/text/strings.h"
-#include "line/address/browser_list.h"
+#include "line/address/fact_sheet.h"
 #include "line/nodelist/node_lookup.h"
 #include "line/nodelist/phone_cost.h"
-#include "startup/identity.h"
+#include "toolkit/command_processor.h"
 #include "toolkit/marked_text.h"
 
 namespace qx {
@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kWidth = 73;
 constexpr int kLabelWidth = 10;
-constexpr int kValueColumn = 12;
-constexpr size_t kMaxFlagText = 59;
 constexpr int kNotListedSeconds = 20;
 
 struct InfoRow {
@@ -28,28 +26,20 @@ struct InfoRow {
   std::string Value;
 };
 
-std::string CleanFlagText(std::string text) {
-  text.erase(text.find_last_not_of(" ,") + 1);
-  text.erase(0, text.find_first_not_of(','));
-  return text.size() > kMaxFlagText ? CutText(text, kMaxFlagText) + ".." : text;
-}
-
 // A record that the operator entered has no source list, and may have a cost of its own.
 bool HasOwnCost(const NodeRecord& node) {
   const std::string lists = {kSourceRawNodelist, kSourcePrivateList, kSourcePointList};
   return NoCharInSet(node.Source, CharSet(lists)) && node.Cost != kCostFromPhoneTable;
 }
 
-std::vector<InfoRow> RowsOf(const NodeRecord& node, const std::string& flags) {
+// What follows the phone number, for the node that was looked up last.
+std::vector<InfoRow> FurtherRows(const NodeRecord& node) {
+  const std::string flags = ShortNodeFlagText();
   const PricedPhone call = LookupPhoneCost(node.Phone, TranslatePhone::kYes);
-  std::vector<InfoRow> rows = {{"Site:", node.SystemName},
-                               {"", node.Location},
-                               {"SysOp:", node.Sysop},
-                               {"Speed:", std::to_string(NodelistSpeedToBps(node.SpeedCode)) + " BPS"},
-                               {"Phone:", node.Phone}};
+  std::vector<InfoRow> rows;
   if (!g_program.IsMailer() && !node.IsUnpublished()) rows.push_back({"", '(' + call.Phone + ')'});
   rows.push_back({"Cost:", std::to_string(HasOwnCost(node) ? node.Cost : call.Cost)});
-  if (!flags.empty()) rows.push_back({"Flags:", CleanFlagText(flags)});
+  if (!flags.empty()) rows.push_back({"Flags:", flags});
   return rows;
 }
 
@@ -74,18 +64,11 @@ void SetHeaders(Window& window, const NodeRecord& node) {
   }
 }
 
-void DrawRows(const Window& window, const NodeRecord& node, const std::vector<InfoRow>& rows) {
-  int row = 1;
-  for (const InfoRow& info : rows) {
-    window.Write(1, row, PadLeft(info.Label, kLabelWidth));
-    window.Write(kValueColumn, row++, info.Value);
-  }
-  const int name_length = static_cast<int>(node.SystemName.size());
-  window.Recolour(kValueColumn, 1, name_length, window.Colours().Highlight());
-  if (node.Type == NodeType::kPrivate || node.Type == NodeType::kHold || node.Type == NodeType::kDown) {
-    const std::string status = RemoveChars(NodeTypeLabel(node.Type), "()");
-    window.WriteMarked(kValueColumn + name_length + 1, 1, '(' + Highlighted(status) + ')');
-  }
+void DrawRows(const Window& window, const NodeRecord& node, const std::vector<InfoRow>& further_rows) {
+  FactSheet sheet(window, kLabelWidth);
+  sheet.AddSite(node);
+  sheet.AddContact(node);
+  for (const InfoRow& row : further_rows) sheet.Add(row.Label, row.Value);
 }
 
 NodeInfoResult WaitForClosingKey(AllowSelect select) {
@@ -111,9 +94,10 @@ NodeInfoResult ShowNodeInformation(const NetAddress& address, BossFallback fallb
     return NodeInfoResult::kNotListed;
   }
 
-  const std::vector<InfoRow> rows = RowsOf(*node, g_nodelist.NodeFlagText);
+  const std::vector<InfoRow> rows = FurtherRows(*node);
+  const int height = FactSheet::kSiteAndContactRows + static_cast<int>(rows.size());
   const int top = CentreRow() - (g_program.IsMailer() ? 2 : 3);
-  Window window(Rect::OfSize(CentreColumn() - kWidth / 2, top, kWidth, static_cast<int>(rows.size())));
+  Window window(Rect::OfSize(CentreColumn() - kWidth / 2, top, kWidth, height));
   SetHeaders(window, *node);
   window.SetFooter(select == AllowSelect::kYes ? "Enter-Select  Esc-Abort" : "Esc-Exit");
   window.Show();

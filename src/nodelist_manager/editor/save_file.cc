@@ -1,5 +1,6 @@
 #include "nodelist_manager/editor/save_file.h"
 
+#include <optional>
 #include <string>
 
 #include "foundation/files/file_ops.h"
@@ -21,10 +22,10 @@ bool Discard(std::string_view name) {
   return Fail(error);
 }
 
-bool WriteNewFile(std::string_view name, std::string_view text, OpenMode mode) {
+bool WriteNewFile(std::string_view name, std::string_view text, OpenMode mode, std::optional<UnixTime> time = {}) {
   KesFile file;
   if (!KesFileCreateNew(name, mode, file)) return false;
-  const bool written = KesFileWriteAll(file, text) && KesFileFlush(file);
+  const bool written = KesFileWriteAll(file, text) && (!time || KesFileSetTime(file, *time)) && KesFileFlush(file);
   return (KesFileClose(file) && written) || Discard(name);
 }
 
@@ -37,25 +38,26 @@ std::string FreeNameBeside(std::string_view name) {
   return candidate;
 }
 
-bool TakePlace(std::string_view draft, std::string_view name, std::string_view spelling) {
-  if (EqualsIgnoreCase(FileExtensionOf(name), kBackupExtension)) return KesReplaceFile(draft, name);
-  const std::string backup = ForceExtension(spelling, kBackupExtension);
-  if (!KesReplaceFile(name, backup)) return false;
-  if (KesRenameFile(draft, spelling)) return true;
-  const KesErrorCode error = LastKesError;
-  return KesRenameFile(backup, spelling) && Fail(error);
+// The text is on disk before it takes the place of `target`, and private until it has the permissions of `model`.
+bool PutInPlace(std::string_view target, std::string_view text, std::string_view model,
+                std::optional<UnixTime> time = {}) {
+  const std::string draft = FreeNameBeside(target);
+  if (!WriteNewFile(draft, text, kWriteDenyWrite | KesOpenMode::kPrivate, time)) return false;
+  return (Succeeded(CopyPermissions(model, draft)) && KesReplaceFile(draft, target)) || Discard(draft);
 }
 
 }  // namespace
 
 bool SaveWithBackup(std::string_view name, std::string_view text) {
   if (!KesFileExists(name)) return WriteNewFile(name, text, kWriteDenyWrite);
+  if (EqualsIgnoreCase(FileExtensionOf(name), kBackupExtension)) return PutInPlace(name, text, name);
 
-  // The new text is on disk before the old one loses its name. It is private until it has the old one's permissions.
-  const std::string spelling = HostPath(name);
-  const std::string draft = FreeNameBeside(spelling);
-  if (!WriteNewFile(draft, text, kWriteDenyWrite | KesOpenMode::kPrivate)) return false;
-  return (Succeeded(CopyPermissions(name, draft)) && TakePlace(draft, name, spelling)) || Discard(draft);
+  // The backup is a copy, so that the name is never free: a running mailer would miss its file, and a file spelt in
+  // another case would then answer to it.
+  const std::string backup = ForceExtension(HostPath(name), kBackupExtension);
+  const std::optional<Bytes> old_text = ReadWholeFile(name);
+  if (!old_text || !PutInPlace(backup, AsText(*old_text), name, KesGetFileTime(name))) return false;
+  return PutInPlace(name, text, name) || Discard(backup);
 }
 
 }  // namespace qx

@@ -1,10 +1,9 @@
 #include "nodelist_manager/editor/search_replace.h"
 
-#include "foundation/dialogs/choice_dialog.h"
 #include "foundation/dialogs/line_editor.h"
+#include "foundation/dialogs/notices.h"
 #include "foundation/text/ascii.h"
 #include "nodelist_manager/editor/editor_dialogs.h"
-#include "toolkit/marked_text.h"
 
 namespace qx {
 namespace {
@@ -97,14 +96,7 @@ bool SearchReplace::AskBothTexts() {
 
 std::optional<TextRange> SearchReplace::FindFirst(std::string_view title) const {
   const std::optional<TextRange> match = Find(editor_.Text().Position());
-  if (!match) {
-    ChoiceDialog({.Title = std::string(title),
-                  .Message = '"' + pattern_ + '"',
-                  .Detail = "Search string not found",
-                  .Buttons = {Highlighted("O") + "K"},
-                  .Hotkeys = "O",
-                  .DefaultKey = 'O'});
-  }
+  if (!match) Inform({title, '"' + pattern_ + '"', "Search string not found", /*TimeoutTenths=*/0}, "OK");
   return match;
 }
 

@@ -41,17 +41,12 @@ constexpr auto kModes = std::to_array<ModeName>({
     {"STATS", ExportMode::kStatistics},
 });
 
-void ReportFailure(ManagerResult result, std::string message) {
-  g_manager.ExitErrorLevel = result;
-  g_manager.ExitMessage = std::move(message);
-}
-
 void ReportFailure(const NodelistDbError& error) {
-  ReportFailure(ManagerResult::kExportDatabaseError, NodelistDbErrorText(error));
+  g_manager.EndWith(ManagerResult::kExportDatabaseError, NodelistDbErrorText(error));
 }
 
 std::nullopt_t Refuse(std::string message) {
-  ReportFailure(ManagerResult::kParameterError, std::move(message));
+  g_manager.EndWith(ManagerResult::kParameterError, std::move(message));
   return std::nullopt;
 }
 
@@ -90,7 +85,7 @@ void WriteExport(const ExportRequest& request) {
   KesFile file;
   // A create that fails has made no file, so there is none to remove: what has that name is the operator's.
   if (!KesFileCreate(request.FileName, kWriteDenyWrite, file)) {
-    ReportFailure(ManagerResult::kFileError, FileErrorText(request.FileName));
+    g_manager.EndWith(ManagerResult::kFileError, FileErrorText(request.FileName));
     return;
   }
   ExportRun run(request, file);

@@ -71,8 +71,7 @@ std::string ConfiguredName(TextFile file) {
 }
 
 std::nullopt_t Refuse(const std::string& keyword, std::string_view reason) {
-  g_manager.ExitErrorLevel = ManagerResult::kParameterError;
-  g_manager.ExitMessage = '"' + keyword + "\" " + std::string(reason);
+  g_manager.EndWith(ManagerResult::kParameterError, '"' + keyword + "\" " + std::string(reason));
   return std::nullopt;
 }
 

@@ -157,8 +157,7 @@ void StartNodeManager() {
 void EndNodeManager() { Halt(kReportedExit + static_cast<int>(g_manager.ExitErrorLevel)); }
 
 void StopNodeManager(ManagerResult result, std::string message) {
-  g_manager.ExitErrorLevel = result;
-  g_manager.ExitMessage = std::move(message);
+  g_manager.EndWith(result, std::move(message));
   EndNodeManager();
 }
 

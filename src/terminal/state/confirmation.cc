@@ -1,18 +1,12 @@
 #include "terminal/state/confirmation.h"
 
-#include "foundation/dialogs/choice_dialog.h"
-#include "toolkit/marked_text.h"
+#include "foundation/dialogs/notices.h"
 
 namespace qx {
 
 bool Confirm(const Confirmation& confirmation) {
-  return ChoiceDialog({.Title = confirmation.Title,
-                       .Message = confirmation.Message,
-                       .Detail = confirmation.Detail,
-                       .Buttons = {Highlighted("O") + "K", Highlighted("C") + "ancel"},
-                       .Hotkeys = {'O', 'C', kChoiceCancelled},
-                       .DefaultKey = confirmation.PreselectCancel ? 'C' : 'O',
-                       .TimeoutTenths = confirmation.TimeoutTenths}) == 'O';
+  return Confirm(Notice{confirmation.Title, confirmation.Message, confirmation.Detail, confirmation.TimeoutTenths},
+                 confirmation.PreselectCancel ? DefaultAnswer::kCancel : DefaultAnswer::kOk);
 }
 
 }  // namespace qx

@@ -122,7 +122,7 @@ TEST_F(ConsoleDialogTest, StatisticsShowBothDaysUntilARescanIsRequested) {
   g_statistics.PreviousDay.BytesSent = 4'000'000'000;
   operator_.Sees("Inbound mail calls     1,234          Inbound mail calls         0");
   operator_.Sees("Bytes sent                 0          Bytes sent     4,000,000,000");
-  operator_.Type("x").Then([] { g_pending.RequestRescan(); });
+  operator_.Type("x").Press(Key::kAltQ).Then([] { g_pending.RequestRescan(); });
   const int64_t start = NowMs();
   ShowCallStatistics();
   EXPECT_TRUE(operator_.Done());

@@ -12,6 +12,7 @@
 #include "foundation/time/now.h"
 #include "mail/history/undialable.h"
 #include "startup/config/mailer_setup.h"
+#include "support/child_process.h"
 #include "support/file_faults.h"
 
 namespace qx {
@@ -83,6 +84,18 @@ TEST_F(HistoryViewerTest, TheHistoryIsRemovedOnlyWhenConfirmed) {
   operator_.Sees("No history");
   ShowMailHistory(CallDirection::kInbound);
   EXPECT_TRUE(operator_.Done());
+}
+
+TEST_F(HistoryViewerTest, ARingClosesItEvenWhenTheMailerMayNotAnswer) {
+  WriteHistory(CallDirection::kInbound);
+  g_events.Record.EventFlags = EventFlag::kNoAnswer;
+  operator_.Sees("Inbound Mail History").Then([&] {
+    line_.Send("RING\r");
+    EXPECT_TRUE(test::WaitUntil(ComCharReady));
+  });
+  const UnixTime start = UnixTimeNow();
+  ShowMailHistory(CallDirection::kInbound);
+  EXPECT_LT(UnixTimeNow() - start, 45);
 }
 
 class UndialableEditorTest : public test::WaitingMailerTest {

@@ -93,6 +93,27 @@ TEST_F(ConsoleServicesTest, StatusAndDestinationChange) {
   EXPECT_FALSE(g_bundles.OpenBundleForAddress(BundleSearch::kAny, kBravo));
 }
 
+TEST_F(ConsoleServicesTest, ABundleKeepsAnAddressWhicheverWriteOfARedirectionFails) {
+  for (const int good_writes : {0, 1}) {
+    const int slot = *ForcePollBundle({kBravo});
+    {
+      test::FileFaults faults;
+      faults.Fail(FileOperation::kWrite, ".QXB", KesErrorCode::kWriteError, good_writes);
+      operator_.Sees("Write error").Press(Key::kEsc);
+      EXPECT_FALSE(ChangeBundleDestination(slot, {kAlpha}));
+    }
+    ASSERT_TRUE(g_bundles.OpenBundleBySlot(slot));
+    EXPECT_EQ(g_bundles.ActiveAddress(), kBravo);
+    g_bundles.DeleteActiveBundle();
+  }
+}
+
+TEST_F(ConsoleServicesTest, TheContentsOfAVeryLargeBundleAreListed) {
+  for (int poll = 0; poll < 1001; ++poll) ForcePollBundle({kBravo});
+  operator_.Press(Key::kEnter).Sees("Messages: 1001 ").Press(Key::kEsc, 2);
+  RunConsoleServices(ServicesStart::kList);
+}
+
 TEST_F(ConsoleServicesTest, ABundleThatCannotBeReadClosesTheScreenAndOneThatCannotBeWrittenEndsTheMailer) {
   AddFailedBundle({kBravo});
   {

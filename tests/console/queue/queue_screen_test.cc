@@ -60,7 +60,9 @@ TEST_F(QueueScreenTest, DeletingMakesAFileExpireAndFinishesASpool) {
   Add(kFile | kLock | kAfter | kKfs, 2, "B");
   Add(kSpool | kUntil | kNoExpiry, 2, "C");
   operator_.Press(Key::kDown).Press(Key::kSpace, 2).Press(Key::kDel).Press(Key::kEnter).Sees("Spool DEL");
-  operator_.Press(Key::kEnter).Sees("an entry marked for deletion").Press(Key::kEsc, 2);
+  operator_.Press(Key::kEnter).Sees("an entry marked for deletion").Press(Key::kEsc);
+  // A deleted entry gets no copy under a new address.
+  operator_.Press(Key::kF6).Type("2:280/1").Press(Key::kEnter, 2).Press(Key::kEsc);
   RunStaticQueueManager();
   EXPECT_THAT(Statuses(), ElementsAre(kFile, kFile | kKfs | kUntil | kOperatorDeleted, kSpool | kDeletedInQueue));
   EXPECT_EQ(folder_.QueueEntries()[1].ModifierTime, 0);

@@ -31,7 +31,7 @@ TEST_F(NameMacrosTest, AUniqueNameNeedsNoList) {
 }
 
 TEST_F(NameMacrosTest, AnyOtherIsPickedFromTheList) {
-  operator_.Sees(" Name Macros ").Press(Key::kEnter);
+  operator_.Sees(" Name Macros ").Sees("Esc-Abort \xC4").Press(Key::kEnter);
   EXPECT_EQ(Search("*jo"), "Jo March|1:100/1|");
   operator_.Press(Key::kTab).Press(Key::kBackspace, 2).Press(Key::kTab).Sees("Behind The Hub").Press(Key::kEsc);
   Enters("");

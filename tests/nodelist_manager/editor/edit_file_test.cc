@@ -84,6 +84,24 @@ TEST_F(EditFileTest, BlocksGoToAndComeFromFiles) {
   EXPECT_EQ(dir_.Read("BLOCK.TXT"), "1\t\x1A\r\n1 *\n");
 }
 
+TEST_F(EditFileTest, ABlockFileThatCannotBeClosedIsReported) {
+  test::FileFaults faults;
+  faults.Fail(FileOperation::kClose, "BLOCK.TXT", KesErrorCode::kWriteError);
+  operator_.Press(Key::kAltF7)
+      .Press(Key::kShiftF2)
+      .Type(dir_.Path("BLOCK.TXT") + '\r')
+      .Sees("Write error")
+      .Press(Key::kEsc);
+  Edit("word");
+}
+
+TEST_F(EditFileTest, ANameInSmallLettersIsNotTakenForItsTwinInCapitals) {
+  dir_.Write("ROUTE.QX", "twin");
+  operator_.Type("x");
+  EXPECT_EQ(Edit("own"), "xown");
+  EXPECT_EQ(dir_.Read("ROUTE.QX"), "twin");
+}
+
 TEST_F(EditFileTest, AShortReadInsertsOnlyWhatArrived) {
   const std::string block = dir_.Write("BLOCK.TXT", "0123456789");
   SetFileFaultHook([&](FileOperation operation, std::string_view path) {

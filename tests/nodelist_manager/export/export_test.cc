@@ -131,6 +131,12 @@ TEST_F(ExportTest, AnEntryThatIsItsOwnParentIsWrittenOnce) {
   EXPECT_EQ(Outline("NLIST"), "Host2 1 ");
 }
 
+TEST_F(ExportTest, ARegionNumberMayRecurInAnotherZone) {
+  Compile({.Raw = "Zone,2,Z,X,Y\nRegion,24,R,X,Y\nHost,240,H,X,Y\nZone,3,Z,X,Y\nRegion,24,R,X,Y\nHost,240,H,X,Y\n",
+           .Control = "PHONE 2:240/0 777\r\nPHONE 3:240/0 778"});
+  EXPECT_EQ(Outline("NLIST", "4 ! NNNNNN"), "Zone2 Region24 Host240 Zone3 Region24 Host240 ");
+}
+
 TEST_F(ExportTest, ALargeNodelistCompilesToTheSameKeysAgain) {
   Compile({.Raw = test::GenerateNodelist(5000).Text});
   const std::vector<std::string> keys = IndexKeys();

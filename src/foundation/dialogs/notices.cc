@@ -1,9 +1,11 @@
-#include "console/dialogs/notices.h"
+#include "foundation/dialogs/notices.h"
 
 #include <initializer_list>
 #include <string>
 
 #include "foundation/dialogs/choice_dialog.h"
+#include "foundation/dialogs/message_box.h"
+#include "foundation/files/kes_error.h"
 #include "toolkit/marked_text.h"
 
 namespace qx {
@@ -30,6 +32,11 @@ void Inform(const Notice& notice, std::string_view button) { Ask(notice, {button
 
 bool Confirm(const Notice& notice, DefaultAnswer answer) {
   return Ask(notice, {"OK", "Cancel"}, answer == DefaultAnswer::kOk ? 'O' : 'C') == 'O';
+}
+
+bool FileErrorNotice(std::string_view name) {
+  ShowMessageBox(name, LastKesError, MessageKind::kError);
+  return false;
 }
 
 }  // namespace qx

@@ -1,4 +1,4 @@
-// The two questions that the console's screens keep asking.
+// The small boxes that screens of every kind keep showing.
 #pragma once
 
 #include <string_view>
@@ -21,5 +21,8 @@ enum class DefaultAnswer : bool { kCancel, kOk };
 
 // True for OK; false for Cancel, Esc and the time-out.
 bool Confirm(const Notice& notice, DefaultAnswer answer = DefaultAnswer::kOk);
+
+// Shows LastKesError with the name of the file. Returns false.
+bool FileErrorNotice(std::string_view name);
 
 }  // namespace qx

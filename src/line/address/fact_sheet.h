@@ -16,6 +16,8 @@ class FactSheet {
 
   void Add(std::string_view label, std::string_view value);
 
+  static constexpr int kSiteAndContactRows = 5;
+
   // Two rows: the name, with a word for a system that cannot be called, and the location.
   void AddSite(const NodeRecord& node);
   // Three rows: sysop, speed and phone number.

@@ -1,4 +1,4 @@
-#include "console/dialogs/fact_sheet.h"
+#include "line/address/fact_sheet.h"
 
 #include "foundation/text/strings.h"
 #include "line/nodelist/nodelist.h"
@@ -18,6 +18,7 @@ void FactSheet::AddSite(const NodeRecord& node) {
                       " (" + Highlighted(obstacle) + ")");
   }
   Add("Site:", node.SystemName);
+  pane_.Recolour(ValueColumn(), row_ - 1, static_cast<int>(node.SystemName.size()), pane_.Colours().Highlight());
   Add({}, node.Location);
 }
 
@@ -42,8 +43,9 @@ std::string_view ObstacleOf(NodeType type) {
 
 std::string ShortNodeFlagText() {
   constexpr size_t kMaxLength = 59;
-  std::string text;
-  for (const std::string& flag : SplitWords(g_nodelist.NodeFlagText, ", ")) text += (text.empty() ? "" : ",") + flag;
+  std::string text = g_nodelist.NodeFlagText;
+  text.erase(text.find_last_not_of(" ,") + 1);
+  text.erase(0, text.find_first_not_of(','));
   return text.size() > kMaxLength ? CutText(text, kMaxLength) + ".." : text;
 }
 
