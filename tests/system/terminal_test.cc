@@ -204,6 +204,73 @@ TEST_F(TerminalSystemTest, TheDialogsSendABatchAndReceiveAFileByXmodem) {
   EXPECT_TRUE(station_.Read("BACK.TXT") == contents);
 }
 
+TEST_F(TerminalSystemTest, TwoTerminalsExchangeABatchByEachOfTheOtherProtocols) {
+  far_end_.reset();
+  TestTerminal far_terminal;
+  TestStation far_station;
+  far_station.Configure("[terminal]\nlog = yes\ninit2 = ATM1|\ndownload_directory = " + far_station.MakeDir("down"));
+  far_station.Launch({.Device = exchange_.Device("5552"), .Arguments = {"term"}, .Terminal = far_terminal.Device()});
+  const auto far_does = [&](std::string_view keys, std::string_view expected) {
+    far_terminal.Type(keys);
+    ASSERT_TRUE(far_terminal.WaitFor(expected)) << expected << " is not on\n" << far_terminal.Text();
+  };
+  // The terminal does not take a packet for mail.
+  const std::string contents = RandomBytes(20'001);
+  station_.Write("up/ONE.PKT", contents);
+  station_.Write("up/TWO.TXT", "two");
+  StartTerminal("upload_mask = " + station_.Path("up") + "\n");
+  far_does("", "OK");
+  terminal_.Type("ATD5552\r");
+  far_does("", "RING");
+  far_does("ATA\r", "CONNECT");
+  ASSERT_TRUE(station_.WaitForLog("Carrier detected"));
+
+  for (const std::string letter : {"t", "s", "m"}) {
+    SCOPED_TRACE(letter);
+    Do(kAltF1, "Protocol (Transmit)");
+    Do(letter, "File(s):");
+    Do("\r", "TWO.TXT");
+    // A Zmodem download starts by itself.
+    if (letter != "m") far_does(std::string(kAltF2) + letter, "Path:");
+    terminal_.Type("\x1B[15~" + std::string(kF10));
+    if (letter != "m") far_terminal.Type("\r");
+    ASSERT_TRUE(Await([&] {
+      far_terminal.Receive();
+      return far_station.Read("down/TWO.TXT") == "two" && !Shows("Transmit") &&
+             !Contains(far_terminal.Text(), "Receive");
+    })) << terminal_.Text()
+        << far_terminal.Text();
+    EXPECT_TRUE(far_station.Read("down/ONE.PKT") == contents);
+    for (const char* name : {"down/ONE.PKT", "down/TWO.TXT"}) far_station.Remove(name);
+    EXPECT_THAT(far_station.List("down"), testing::IsEmpty());
+  }
+  EXPECT_THAT(station_.Log() + far_station.Log(), Not(HasSubstr("\n? ")));
+  EXPECT_FALSE(far_station.Exists("QXRCVLST.TMP"));
+}
+
+TEST_F(TerminalSystemTest, TheViewerAndTheChatComeBackFromAShell) {
+  InstallChild("printf x >> runs");
+  StartTerminal();
+  const auto run_shell = [&](std::string_view runs) {
+    terminal_.Type(Alt('z'));
+    ASSERT_TRUE(Await([&] { return station_.Read("runs") == runs && station_.Exists("QXALIVE.0"); }));
+  };
+  Do(Alt('b'), "Del-Remove buffer");
+  run_shell("x");
+  Do("\x1BOR", "SCRLDUMP.TXT");
+  terminal_.Type("\r");
+  ASSERT_TRUE(Await([&] { return Contains(station_.Read("SCRLDUMP.TXT"), "OK") && Shows("Del-Remove buffer"); }));
+  terminal_.Type("\x1B");
+  ASSERT_TRUE(Await([&] { return !Shows("Del-Remove buffer") && Shows("ATM1"); }));
+
+  Do(Alt('n') + "before", "before");
+  run_shell("xx");
+  Do(" after", "before after");
+  EXPECT_TRUE(Shows("Conversation mode"));
+  terminal_.Type("\x1B");
+  ASSERT_TRUE(Await([&] { return !Shows("Conversation mode") && Shows("ATM1"); }));
+}
+
 TEST_F(TerminalSystemTest, ChildProgramsGetTheStationAndGiveItBack) {
   // The first byte of the file of modem lines holds DTR in its lowest bit.
   InstallChild(
@@ -284,6 +351,26 @@ TEST_F(TerminalSystemTest, AnEntryIsCalledByItsScript) {
   terminal_.Type("typed");
   EXPECT_TRUE(far_end_->Sees("typed"));
   EXPECT_THAT(station_.Log(), testing::AllOf(HasSubstr("Calling Board (LOGIN)"), Not(HasSubstr("Carrier detected"))));
+}
+
+TEST_F(TerminalSystemTest, AScriptThatFailsPassesTheTurnAndOneThatIsMissingStopsTheQueue) {
+  ByteWriter entries;
+  PhoneDirEntry{.Name = "First", .Speed = 9600, .Script = "FAILS"}.Encode(entries);
+  PhoneDirEntry{.Name = "Second", .Speed = 9600, .Script = "MISSING"}.Encode(entries);
+  station_.Write("TERMPHON.QX", AsText(entries.View()));
+  station_.Write("FAILS.SCR", "fail\r\n");
+  StartTerminal();
+  Do(Alt('p'), "(Script) MISSING");
+  Do("s ", "Zmodem     Q");
+  terminal_.Type("\x1B[H\r");
+  ASSERT_TRUE(Await([&] { return Contains(station_.Log(), "Unable to open script"); }));
+  // Keys are dropped for as long as a script has the screen.
+  ASSERT_TRUE(Await([&] {
+    terminal_.Type("\x1B[2~");
+    return Shows("F8-Random password");
+  }));
+  EXPECT_EQ(station_.CountInLog("Calling First (FAILS)"), 1);
+  EXPECT_EQ(station_.CountInLog("Connected to"), 0);
 }
 
 }  // namespace

@@ -241,9 +241,7 @@ void Dialler::BeginCall() const {
   if (name.empty() || call_.Manual) name = "Manual connection";
   TerminalLog("+ Connected to " + name + ", " + dialled_);
   // The modem lines are polled. Until carrier has been seen, the main loop would take the call for ended.
-  for (const Deadline limit = SetDeadline(kCarrierPollTenths); !ComCarrier() && !DeadlinePassed(limit);) {
-    GiveTimeSlice();
-  }
+  ComAwaitCarrier(/*present=*/true, kCarrierPollTenths);
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include "foundation/time/deadline.h"
 #include "line/port/port.h"
 #include "line/port/send_text.h"
+#include "startup/semaphores.h"
 #include "terminal/emulation/emsi_watch.h"
 #include "terminal/login/chat_pane.h"
 #include "terminal/state/child_programs.h"
+#include "terminal/state/macro_keys.h"
 #include "terminal/state/terminal_screen.h"
 #include "terminal/state/terminal_sounds.h"
 #include "terminal/state/terminal_state.h"
@@ -25,7 +27,6 @@ namespace qx {
 namespace {
 
 constexpr int kDefaultInactivityTenths = 1200;
-constexpr int kMacrosPerModifier = 12;
 
 constexpr int kStatusRows = 2;
 constexpr int kTitleFromRight = 21;
@@ -42,9 +43,8 @@ Deadline InactivityDeadline() {
 }
 
 void SendMacroOf(Key key) {
-  std::optional<int> number = FunctionKeyNumber(key, KeyModifier::kShift);
-  if (const std::optional<int> ctrl = FunctionKeyNumber(key, KeyModifier::kCtrl)) number = kMacrosPerModifier + *ctrl;
-  if (number) ComSendEscaped(g_terminal.MacroSet[*number - 1], g_terminal.ProfilePassword);
+  const std::optional<size_t> macro = MacroOfKey(key);
+  if (macro) ComSendEscaped(g_terminal.MacroSet[*macro], g_terminal.ProfilePassword);
 }
 
 class Chat {
@@ -58,6 +58,7 @@ class Chat {
 
     Deadline inactivity = InactivityDeadline();
     while (!end_) {
+      RefreshAliveSemaphore();
       const bool received = ComCharReady();
       const bool typed = KeyAvailable();
       if (received) Receive(static_cast<char>(ComGetChar()));

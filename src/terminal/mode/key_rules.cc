@@ -7,14 +7,13 @@
 
 #include "foundation/text/ascii.h"
 #include "foundation/text/char_set.h"
+#include "terminal/state/macro_keys.h"
 
 namespace qx {
 namespace {
 
 using enum TerminalEmulation;
 using Use = KeyMeaning::Use;
-
-constexpr int kMacrosPerModifier = 12;
 
 // Keys that only a full PC keyboard reports. The separate cursor block has this in the place of a character.
 constexpr char kCursorBlockMark = '\xE0';
@@ -65,12 +64,7 @@ std::optional<KeyMeaning> CursorKeyMeaning(Key key, const KeyContext& context) {
 KeyMeaning VtEnter(const KeyContext& context) { return Escape(context.Emulation == kVt52 ? "?" : "[", 'M'); }
 
 std::optional<KeyMeaning> FunctionKeyMeaning(Key key, const KeyContext& context) {
-  if (const std::optional<int> number = FunctionKeyNumber(key, KeyModifier::kShift)) {
-    return KeyMeaning{.What = Use::kMacro, .Macro = static_cast<size_t>(*number - 1)};
-  }
-  if (const std::optional<int> number = FunctionKeyNumber(key, KeyModifier::kCtrl)) {
-    return KeyMeaning{.What = Use::kMacro, .Macro = static_cast<size_t>(kMacrosPerModifier + *number - 1)};
-  }
+  if (const std::optional<size_t> macro = MacroOfKey(key)) return KeyMeaning{.What = Use::kMacro, .Macro = *macro};
   if (key >= Key::kF1 && key <= Key::kF4 && IsExtended(key)) {
     const auto letter = static_cast<char>('P' + KeyScanCode(key) - KeyScanCode(Key::kF1));
     return context.Emulation == kTty ? KeyMeaning{} : Escape(context.Emulation == kVt52 ? "" : "O", letter);

@@ -11,6 +11,7 @@
 #include "startup/config/directories.h"
 #include "startup/config/system_setup.h"
 #include "terminal/state/child_programs.h"
+#include "terminal/state/macro_keys.h"
 #include "terminal/store/key_help.h"
 #include "terminal/store/macro_sets.h"
 #include "terminal/store/record_manager.h"
@@ -26,10 +27,9 @@ namespace {
 constexpr int kHalfWidth = 36;
 constexpr int kDividerColumn = kHalfWidth + 1;
 constexpr int kLabelWidth = 4;
-constexpr int kFunctionKeys = 12;
 constexpr int kPlainFunctionKeys = 10;
 
-int KeyRows() { return g_system.Has(DisplayOption::kEnhancedKeyboard) ? kFunctionKeys : kPlainFunctionKeys; }
+int KeyRows() { return g_system.Has(DisplayOption::kEnhancedKeyboard) ? kMacrosPerModifier : kPlainFunctionKeys; }
 int Places() { return 2 * KeyRows(); }
 int HalfOf(int place) { return place / KeyRows(); }
 int RowOf(int place) { return place % KeyRows(); }
@@ -37,7 +37,7 @@ int TopOfHalf(int place) { return place - RowOf(place); }
 int Opposite(int place) { return (place + KeyRows()) % Places(); }
 int LabelColumn(int place) { return 2 + HalfOf(place) * kDividerColumn; }
 size_t MacroAt(int place) {
-  return static_cast<size_t>(HalfOf(place)) * kFunctionKeys + static_cast<size_t>(RowOf(place));
+  return static_cast<size_t>(HalfOf(place)) * kMacrosPerModifier + static_cast<size_t>(RowOf(place));
 }
 
 std::string LineOf(const MacroTexts& macros, int place) {
@@ -159,7 +159,7 @@ class MacroKeyList : public PickList {
  private:
   static const std::string& Macro(int place) { return g_terminal.MacroSet[MacroAt(place)]; }
   // The macro of a Shift or Ctrl function key that the list shows; empty for any other command.
-  static std::string MacroOfKey(Command command);
+  static std::string MacroOfCommand(Command command);
 
   // The divider takes the first cell of the right half.
   PickItem Item(int item) const override {
@@ -187,15 +187,15 @@ std::string MacroKeyList::Run() {
         TerminalOsShell();
         break;
       default:
-        if (std::string macro = MacroOfKey(command); !macro.empty()) return macro;
+        if (std::string macro = MacroOfCommand(command); !macro.empty()) return macro;
         Move(command);
     }
   }
 }
 
-std::string MacroKeyList::MacroOfKey(Command command) {
+std::string MacroKeyList::MacroOfCommand(Command command) {
   const int macro = static_cast<int>(command) - static_cast<int>(Command::kShiftF1);
-  const bool listed = macro >= 0 && macro < 2 * kFunctionKeys && macro % kFunctionKeys < KeyRows();
+  const bool listed = macro >= 0 && macro < 2 * kMacrosPerModifier && macro % kMacrosPerModifier < KeyRows();
   return listed ? g_terminal.MacroSet[static_cast<size_t>(macro)] : std::string();
 }
 

@@ -58,8 +58,9 @@ void SendByZmodem(const FileNames& files, bool as_text) {
   const TransferContext context;
   ZmodemSendOptions options{.Initiate = true, .TextMode = as_text};
   for (const std::string& file : files) {
-    if (!ComCarrier() || !BatchGoesOn(ZmodemSend(context, file, {}, options))) return;
-    options.Initiate = false;
+    const SendOutcome outcome = ComCarrier() ? ZmodemSend(context, file, {}, options) : SendOutcome::kFailed;
+    if (!BatchGoesOn(outcome)) return;
+    if (outcome != SendOutcome::kCannotOpen) options.Initiate = false;
   }
   if (ComCarrier()) ZmodemEndBatch(context, options);
 }

@@ -5,7 +5,10 @@
 #include "foundation/input/keyboard.h"
 #include "foundation/status/call_state.h"
 #include "session/handshake/emsi_sequence.h"
+#include "startup/config/directories.h"
+#include "startup/semaphores.h"
 #include "support/screen_checks.h"
+#include "support/temp_dir.h"
 #include "support/test_line.h"
 #include "terminal/login/iemsi_client.h"
 #include "terminal/state/terminal_state.h"
@@ -85,6 +88,17 @@ TEST_F(ChatModeTest, SendsWhatIsTypedAndForgetsItsOwnTranslation) {
   EXPECT_EQ(line_.Received(), "hix\b      a\r\none\rSECRET#");
   EXPECT_EQ(PeekKeyWord(), Key::kAltQ);
   EXPECT_EQ(g_terminal.OutboundTable, IdentityTable());
+}
+
+TEST_F(ChatModeTest, TheTaskStaysAliveThroughALongConversation) {
+  const test::TempDir directory;
+  g_directories.Semaphore = directory.Path();
+  TouchAliveSemaphore();
+  directory.Remove("QXALIVE.0");
+  for (int minute = 0; minute < 10; ++minute) operator_.Then([this] { clock_.AdvanceSeconds(60); }).Type("x");
+  operator_.Press(Key::kEsc);
+  ChatMode();
+  EXPECT_TRUE(directory.Exists("QXALIVE.0"));
 }
 
 TEST_F(ChatModeTest, EndsAfterASilence) {
