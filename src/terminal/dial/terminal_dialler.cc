@@ -4,6 +4,7 @@
 #include "foundation/dialogs/message_box.h"
 #include "foundation/files/paths.h"
 #include "foundation/input/sounds.h"
+#include "foundation/log/log.h"
 #include "foundation/status/call_state.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/macros.h"
@@ -177,12 +178,16 @@ void Dialler::PrepareAttempt() const {
 Attempt Dialler::RunScript() {
   dialled_ = call_.Script;
   TerminalLog("+ Calling " + call_.Info.SystemName + " (" + call_.Script + ")");
+  // A script refuses a line that is not idle, and the modem's echo may have come while the log went to disk.
+  ComPurgeInput();
   const ScriptOutcome outcome = RunDialScript({.FileName = SystemFile(FileNamePart(call_.Script)),
                                                .SystemName = call_.Info.SystemName,
                                                .PhoneSpec = call_.Info.PhoneNumber,
                                                .SysNum = call_.Info.PhoneNumber,
                                                .Speed = call_.Speed});
   if (outcome.Result != ScriptResult::kSuccess) {
+    // The terminal's log is buffered, and it may be long before another line takes the script's complaint with it.
+    CommitLog();
     DropLine();
     PurgePort();
     return outcome.Result == ScriptResult::kFailed ? Attempt::kNoConnection : Attempt::kAborted;
