@@ -1,5 +1,7 @@
 #include "support/file_faults.h"
 
+#include <csignal>
+
 #include "foundation/text/strings.h"
 
 namespace qx::test {
@@ -24,6 +26,7 @@ void FileFaults::FailNumber(int number, KesErrorCode error) {
 }
 
 KesErrorCode FileFaults::Judge(FileOperation operation, std::string_view path) {
+  if (std::ssize(calls_) == fatal_number_) std::raise(SIGKILL);
   calls_.push_back({operation, std::string(path)});
   if (std::ssize(calls_) - 1 == failing_number_) return failing_error_;
   for (Rule& rule : rules_) {

@@ -23,6 +23,9 @@ class FileFaults {
   // turn.
   void FailNumber(int number, KesErrorCode error = KesErrorCode::kWriteError);
 
+  // The process is killed just before the operation with this number.
+  void DieAtNumber(int number) { fatal_number_ = number; }
+
   // Whether any operation was made to fail.
   bool Struck() const { return struck_; }
 
@@ -47,6 +50,7 @@ class FileFaults {
   std::vector<Rule> rules_;
   std::vector<Call> calls_;
   int failing_number_ = -1;
+  int fatal_number_ = -1;
   KesErrorCode failing_error_ = KesErrorCode::kNone;
   bool struck_ = false;
 };

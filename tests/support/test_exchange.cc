@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 
 #include "foundation/text/strings.h"
 #include "support/paths.h"
@@ -17,6 +18,21 @@ TestExchange::TestExchange(const std::vector<std::string>& numbers, const std::v
   process_ = std::make_unique<ChildProcess>(arguments, ChildOptions{.OutputFile = directory_.Path("trace")});
   WaitUntil([this] { return Contains(Trace(), "ready") || !process_->Running(); });
   EXPECT_TRUE(process_->Running()) << "qxmodem did not start: " << Trace();
+}
+
+bool TestExchange::Cut() { return Strike(SIGUSR1); }
+
+bool TestExchange::Crackle() { return Strike(SIGUSR2); }
+
+bool TestExchange::Strike(int signal) {
+  const size_t earlier = Trace().size();
+  process_->Signal(signal);
+  std::string news;
+  WaitUntil([&] {
+    news = Trace().substr(earlier);
+    return Contains(news, " line: ");
+  });
+  return Contains(news, " struck");
 }
 
 bool TestCaller::Dial(std::string_view number) {

@@ -22,7 +22,13 @@ class TestExchange {
   // So far, a line "<seconds> <number>: <event>" for every command, result and DTR drop.
   std::string Trace() const { return directory_.Read("trace"); }
 
+  // Drop carrier, or damage a few of the next bytes each way. False when no connection was up.
+  [[nodiscard]] bool Cut();
+  [[nodiscard]] bool Crackle();
+
  private:
+  bool Strike(int signal);
+
   TempDir directory_;
   std::unique_ptr<ChildProcess> process_;
 };

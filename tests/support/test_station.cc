@@ -23,13 +23,13 @@ init3 = ATL1|
 log_mask = 0x8000
 )";
 
+}  // namespace
+
 int CountOf(std::string_view part, std::string_view text) {
   int count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
   return count;
 }
-
-}  // namespace
 
 TestStation::TestStation(const StationSettings& settings) : address_(settings.Address) {
   Configure(settings.Ini);

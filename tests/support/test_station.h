@@ -13,6 +13,9 @@
 
 namespace qx::test {
 
+// How often `part` occurs in `text`.
+int CountOf(std::string_view part, std::string_view text);
+
 struct StationSettings {
   // Node n of the small nodelist has the number 5550 + n.
   std::string Address = "2:280/1";
@@ -35,6 +38,8 @@ class TestStation : public TempDir {
  public:
   explicit TestStation(const StationSettings& settings = {});
   ~TestStation();
+
+  const std::string& Address() const { return address_; }
 
   // Runs qxsetup again, with `ini` in the place of the settings' own.
   void Configure(std::string_view ini) const;

@@ -21,6 +21,9 @@ constexpr seconds kStallLimit{5};
 // A paced line does not make up for a pause longer than this.
 constexpr milliseconds kBurst{50};
 constexpr uint32_t kBitsPerByte = 10;
+// A crackle is dense enough to hit the few bytes with which a receiver answers.
+constexpr int kCrackleHits = 3;
+constexpr uint32_t kCrackleNoise = 6;
 
 }  // namespace
 
@@ -45,6 +48,33 @@ void Call::Step(Instant now) {
     Ring(now);
   } else if (now - phase_began_ >= (sides_[0].Part->Fax ? kFaxTraining : kTraining)) {
     Connect(now);
+  }
+}
+
+bool Call::Cut() {
+  if (!Up()) return false;
+  bytes_left_ = 0;
+  return true;
+}
+
+bool Call::Crackle() {
+  if (!Up()) return false;
+  for (Side& side : sides_) side.CrackleHits = kCrackleHits;
+  return true;
+}
+
+bool Call::Up() const {
+  return phase_ == Phase::kConnected && bytes_left_ != 0 && !sides_[0].Part->HungUp && !sides_[1].Part->HungUp;
+}
+
+void Call::Damage(Side& from, size_t count) const {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t noise = from.CrackleHits > 0 ? kCrackleNoise : options_.Noise;
+    if (noise == 0) return;
+    if (from.Noise() % noise != 0) continue;
+    char& byte = from.Part->Sent[i];
+    byte = static_cast<char>(byte ^ (1 << from.Noise() % 8));
+    if (from.CrackleHits > 0) --from.CrackleHits;
   }
 }
 
@@ -87,9 +117,7 @@ void Call::Carry(Side& from, Side& to, Instant now) {
   }
   if (count == 0) return;
 
-  for (size_t i = 0; options_.Noise != 0 && i < count; ++i) {
-    if (from.Noise() % options_.Noise == 0) queue[i] = static_cast<char>(queue[i] ^ (1 << from.Noise() % 8));
-  }
+  Damage(from, count);
   to.Party->Deliver(std::string_view(queue).substr(0, count));
   queue.erase(0, count);
   bytes_left_ -= count;
@@ -105,7 +133,7 @@ size_t Call::PacedCount(Side& from, size_t wanted, Instant now) const {
 }
 
 void Call::ClearDownWhenDrained(Instant now) {
-  if (bytes_left_ != 0 && !sides_[0].Part->HungUp && !sides_[1].Part->HungUp) return;
+  if (Up()) return;
   const bool undelivered = std::ranges::any_of(sides_, [](const Side& side) {
     return side.Part->HungUp ? !side.Part->Sent.empty() : side.Party->Backlog() > 0;
   });

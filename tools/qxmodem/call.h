@@ -23,6 +23,11 @@ class Call {
   void Step(Instant now);
   bool Over() const { return sides_[0].Part->HungUp && sides_[1].Part->HungUp; }
 
+  // What can befall a connection. Both are false, and do nothing, unless one is up.
+  bool Cut();
+  // Damages a few of the next bytes each way.
+  bool Crackle();
+
  private:
   enum class Phase : uint8_t { kRinging, kTraining, kConnected };
 
@@ -33,8 +38,12 @@ class Call {
     Instant SentUntil;
     // A stream for each direction, so that the damage does not depend on how the two interleave.
     std::mt19937 Noise;
+    // The bytes that a crackle has yet to damage.
+    int CrackleHits = 0;
   };
 
+  bool Up() const;
+  void Damage(Side& from, size_t count) const;
   void Ring(Instant now);
   void Connect(Instant now);
   void Carry(Side& from, Side& to, Instant now);

@@ -65,6 +65,12 @@ void Exchange::Serve() {
   calls_.remove_if([](const Call& call) { return call.Over(); });
 }
 
+void Exchange::Strike(bool (Call::*fault)(), const std::string& name) {
+  bool struck = false;
+  for (Call& call : calls_) struck = (call.*fault)() || struck;
+  Trace("line", name + (struck ? " struck" : " missed"));
+}
+
 std::string Exchange::Dial(Subscriber& caller, std::shared_ptr<Leg> leg, const std::string& number) {
   const auto called = subscribers_.find(number);
   if (called == subscribers_.end()) return "NO CARRIER";

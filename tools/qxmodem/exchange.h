@@ -23,7 +23,12 @@ class Exchange {
   // Waits a few milliseconds at most for something to do, and does it.
   void Serve();
 
+  // Both strike every connection that is up, and trace that they did, or that there was none.
+  void CutCalls() { Strike(&Call::Cut, "cut"); }
+  void CrackleCalls() { Strike(&Call::Crackle, "crackle"); }
+
  private:
+  void Strike(bool (Call::*fault)(), const std::string& name);
   bool Add(const std::string& number, std::unique_ptr<Subscriber> subscriber);
   std::string Dial(Subscriber& caller, std::shared_ptr<Leg> leg, const std::string& number);
   void Trace(const std::string& number, std::string_view event) const;

@@ -1,5 +1,6 @@
 // qxmodem: a telephone exchange of Hayes modems on pseudo-terminals.
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,13 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-volatile std::sig_atomic_t stop_requested = 0;
+std::atomic<bool> stop_requested;
+std::atomic<bool> cut_requested;
+std::atomic<bool> crackle_requested;
 
-void RequestStop(int /*signal*/) { stop_requested = 1; }
+void TakeSignal(int signal) {
+  (signal == SIGUSR1 ? cut_requested : signal == SIGUSR2 ? crackle_requested : stop_requested) = true;
+}
 
 }  // namespace
 
@@ -26,11 +31,15 @@ int main(int argc, char** argv) {
   const std::optional<qx::ExchangeOptions> options = qx::ParseOptions(arguments);
   if (!options) return kUsageError;
 
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, RequestStop);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2}) std::signal(signal, TakeSignal);
   qx::Exchange exchange(*options);
   if (!exchange.Open()) return EXIT_FAILURE;
   std::puts("ready");
   std::fflush(stdout);
-  while (stop_requested == 0) exchange.Serve();
+  while (!stop_requested) {
+    if (cut_requested.exchange(false)) exchange.CutCalls();
+    if (crackle_requested.exchange(false)) exchange.CrackleCalls();
+    exchange.Serve();
+  }
   return EXIT_SUCCESS;
 }

@@ -25,6 +25,7 @@ all are there, and runs until it is interrupted.
 
 The modems know A, D, E, H, O, Z, &F, S0, S12 and the +++ escape, and accept any other command.
 Only the digits of a dialled number count. Dropping DTR hangs up.
+SIGUSR1 cuts the connections that are up; SIGUSR2 damages a few of their next bytes each way.
 )";
 
 namespace {

@@ -47,16 +47,19 @@ void SetReplyLink(uint32_t number, uint16_t StoredMsgHeader::*link, uint16_t val
   if (entry != nullptr && entry->HeaderCrc == crc_before) entry->HeaderCrc = header->Crc();
 }
 
-void DeleteMessage(uint32_t number, const StoredMsgHeader& header) {
-  if (!KesDeleteFile(MsgFilePath(number))) ShowFileError(MsgFilePath(number));
+bool DeleteMessage(uint32_t number, KesFile& file, const StoredMsgHeader& header) {
+  KesFileClose(file);
+  const bool deleted = KesDeleteFile(MsgFilePath(number));
+  if (!deleted) ShowFileError(MsgFilePath(number));
   SetReplyLink(header.ReplyTo, &StoredMsgHeader::NextReply, header.NextReply);
   SetReplyLink(header.NextReply, &StoredMsgHeader::ReplyTo, header.ReplyTo);
+  return deleted;
 }
 
-void MarkSent(uint32_t number, KesFile& file, StoredMsgHeader header) {
+bool MarkSent(uint32_t number, KesFile& file, StoredMsgHeader header) {
   header.Attribute.Set(MsgAttribute::kSent);
   header.DateArrived = PackDateStamp(SnapshotNow());
-  Rewrite(number, file, header);
+  return Rewrite(number, file, header);
 }
 
 void LockMessage(uint32_t number) {
@@ -140,40 +143,37 @@ PacketSettler::Fate PacketSettler::SettleMessage(uint32_t number) {
     if (replaced || entry->RouteFlags.Has(RouteFlag::kHeaderChanged)) return Fate::kChanged;
   }
 
-  const bool has_attach = header->Attribute.Has(MsgAttribute::kFileAttached);
-  const Fate fate = has_attach ? CheckAttachedFilesSent(*header, number) : Fate::kSent;
-  if (fate == Fate::kLocked) {
+  const Attachments attachments = CheckAttachedFilesSent(*header, number);
+  if (attachments.Flags.Has(SendFlag::kFileError)) {
     LockMessage(number);
     any_locked_ = true;
-  } else if (fate == Fate::kSent && header->Attribute.Has(MsgAttribute::kKillSent | MsgAttribute::kInTransit)) {
-    KesFileClose(file);
-    DeleteMessage(number, *header);
-  } else if (fate == Fate::kSent) {
-    MarkSent(number, file, *header);
+    return Fate::kLocked;
   }
-  return fate;
+  if (attachments.AccountedFor < attachments.Names.size()) return Fate::kStays;
+
+  const bool kill = header->Attribute.Has(MsgAttribute::kKillSent | MsgAttribute::kInTransit);
+  // The files go last: a message that outlived them, as after a kill, would be sent again without them and locked.
+  if (kill ? DeleteMessage(number, file, *header) : MarkSent(number, file, *header)) {
+    queue_failed_ = !std::ranges::all_of(attachments.Names, [&](const std::string& name) {
+      return files_.Dispose(name, attachments.Flags, {.MessageNumber = number});
+    });
+  }
+  return Fate::kSent;
 }
 
-// Also disposes of the files once all of them have gone.
-PacketSettler::Fate PacketSettler::CheckAttachedFilesSent(const StoredMsgHeader& header, uint32_t number) {
-  size_t accounted_for = 0;
-  SendListFlags flags;
+PacketSettler::Attachments PacketSettler::CheckAttachedFilesSent(const StoredMsgHeader& header, uint32_t number) {
+  if (!header.Attribute.Has(MsgAttribute::kFileAttached)) return {};
+  Attachments attachments{.Names = SplitWords(header.Subject.Text())};
   auto entry = std::ranges::find_if(later_entries_, [number](const SendListEntry& e) { return IsFileOf(number, e); });
   for (; entry != later_entries_.end() && IsFileOf(number, *entry); ++entry) {
     if (entry->Flags.Has(SendFlag::kAccountedFor) || !entry->Flags.Has(SendFlag::kSent | SendFlag::kFileError)) {
       continue;
     }
     entry->Flags.Set(SendFlag::kAccountedFor);
-    flags |= entry->Flags;
-    ++accounted_for;
+    attachments.Flags |= entry->Flags;
+    ++attachments.AccountedFor;
   }
-  if (flags.Has(SendFlag::kFileError)) return Fate::kLocked;
-
-  const std::vector<std::string> names = SplitWords(header.Subject.Text());
-  if (accounted_for < names.size()) return Fate::kStays;
-  queue_failed_ = !std::ranges::all_of(
-      names, [&](const std::string& name) { return files_.Dispose(name, flags, {.MessageNumber = number}); });
-  return Fate::kSent;
+  return attachments;
 }
 
 void PacketSettler::UpdateEntry(uint32_t number, Fate fate) {

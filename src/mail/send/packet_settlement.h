@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "mail/format/stored_message.h"
 #include "mail/outbound/bundle_file.h"
@@ -32,10 +34,16 @@ class PacketSettler {
     kSent,
   };
 
+  struct Attachments {
+    std::vector<std::string> Names;
+    size_t AccountedFor = 0;  // sent, or found unreadable
+    SendListFlags Flags;      // of those, together
+  };
+
   bool SettleRecord(const BundleRecord& record);
   bool IsPseudoMessageDone(BundleRecordKind kind) const;
   Fate SettleMessage(uint32_t number);
-  Fate CheckAttachedFilesSent(const StoredMsgHeader& header, uint32_t number);
+  Attachments CheckAttachedFilesSent(const StoredMsgHeader& header, uint32_t number);
   void UpdateEntry(uint32_t number, Fate fate);
 
   const QueueSettlement& queue_;

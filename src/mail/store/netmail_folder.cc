@@ -15,6 +15,7 @@ namespace qx {
 namespace {
 
 constexpr int kMaxCreateAttempts = 1000;
+constexpr const char* kWorkingSuffix = ".TMP";
 
 }  // namespace
 
@@ -56,19 +57,22 @@ std::optional<StoredMsgHeader> ReadMsgHeader(KesFile& file) {
 bool RewriteMsgHeader(KesFile& file, const StoredMsgHeader& header) { return KesFileWriteAt(file, 0, header.Encode()); }
 
 NewMsgFile::~NewMsgFile() {
-  if (!unfinished_) return;
+  if (working_path_.empty()) return;
   const ScopedValue keep_reason(LastKesError, LastKesError);
   KesFileClose(file_);
-  KesDeleteFile(Path());
+  KesDeleteFile(working_path_);
 }
 
 bool NewMsgFile::CreateNextMsgFile() {
   for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
     number_ = g_netmail_index.TakeNextMsgNumber();
-    unfinished_ = KesFileCreateNew(Path(), kUpdateDenyWrite, file_);
-    if (unfinished_ || LastKesError != KesErrorCode::kFileExists) break;
+    if (KesFileCreateNew(Path() + kWorkingSuffix, kUpdateDenyWrite, file_)) {
+      working_path_ = Path() + kWorkingSuffix;
+      return true;
+    }
+    if (LastKesError != KesErrorCode::kFileExists) break;
   }
-  return unfinished_;
+  return false;
 }
 
 bool NewMsgFile::Write(const StoredMsgHeader& header, std::string_view text) {
@@ -80,8 +84,14 @@ bool NewMsgFile::Write(const StoredMsgHeader& header, std::string_view text) {
 bool NewMsgFile::AppendText(std::string_view text) { return KesFileWriteAll(file_, text); }
 
 bool NewMsgFile::Finish() {
-  unfinished_ = !KesFileClose(file_);
-  return !unfinished_;
+  if (!KesFileClose(file_)) return false;
+  for (int attempt = 1; !KesRenameFile(working_path_, Path()); ++attempt) {
+    // That is the answer when another program has taken the number.
+    if (LastKesError != KesErrorCode::kAccessDenied || attempt == kMaxCreateAttempts) return false;
+    number_ = g_netmail_index.TakeNextMsgNumber();
+  }
+  working_path_.clear();
+  return true;
 }
 
 }  // namespace qx

@@ -38,8 +38,8 @@ std::optional<StoredMsgHeader> ReadMsgHeader(KesFile& file);
 // Writes the header at the start of the file and leaves the position behind it.
 [[nodiscard]] bool RewriteMsgHeader(KesFile& file, const StoredMsgHeader& header);
 
-// A message file being written. Unless Finish succeeds the file is deleted again, so that half a message is never
-// left to be read or sent. Failures leave their reason in LastKesError.
+// A message file being written. It bears a working name until Finish succeeds, so that not even a kill leaves half a
+// message to be read or sent. Failures leave their reason in LastKesError.
 class NewMsgFile {
  public:
   NewMsgFile() = default;
@@ -47,12 +47,12 @@ class NewMsgFile {
   NewMsgFile& operator=(const NewMsgFile&) = delete;
   ~NewMsgFile();
 
-  // Creates the file under the next free number; an existing message is never overwritten.
   [[nodiscard]] bool CreateNextMsgFile();
 
   // Writes the header and the first, or only, part of the text.
   [[nodiscard]] bool Write(const StoredMsgHeader& header, std::string_view text);
   [[nodiscard]] bool AppendText(std::string_view text);
+  // Gives it the next free number; an existing message is never overwritten.
   [[nodiscard]] bool Finish();
 
   // Of the last attempt, also when it failed.
@@ -62,7 +62,7 @@ class NewMsgFile {
  private:
   KesFile file_;
   uint32_t number_ = 0;
-  bool unfinished_ = false;
+  std::string working_path_;  // empty when there is no such file
 };
 
 }  // namespace qx

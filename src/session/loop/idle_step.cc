@@ -53,17 +53,6 @@ void WatchBlanker() {
   }
 }
 
-void UnpackMail() {
-  UnpackReceivedMail(ConferenceMail::kReport, ReceivedList::kProcess);
-  if (!g_pending.ReceivedMailPending) g_directories.CurrentInbound = g_directories.Inbound;
-  if (g_pending.MailUnpacked) {
-    PrepareUntilSettled();
-    ComPurgeInput();
-    if (!Answering()) g_loop_timers.ModemInitDeadline = SetDeadline(0);
-  }
-  ShowIdleTextUnlessInitFollows();
-}
-
 void PrepareForEvent() {
   if (g_pending.OutboundRescanPending) {
     ControlOutboundState(OutboundAction::kRescan);
@@ -123,6 +112,17 @@ std::optional<CallReport> CallOutIfAllowed() {
 }
 
 }  // namespace
+
+void UnpackMail() {
+  UnpackReceivedMail(ConferenceMail::kReport, ReceivedList::kProcess);
+  if (!g_pending.ReceivedMailPending) g_directories.CurrentInbound = g_directories.Inbound;
+  if (g_pending.MailUnpacked) {
+    PrepareUntilSettled();
+    ComPurgeInput();
+    if (!Answering()) g_loop_timers.ModemInitDeadline = SetDeadline(0);
+  }
+  ShowIdleTextUnlessInitFollows();
+}
 
 void SetIdleStatusText(bool with_events) {
   g_log_settings.IdleStatusText = with_events ? "  Waiting for a call or event" : "  Waiting for a call";

@@ -24,6 +24,9 @@ class IdleStep {
   Deadline waiting_tune_deadline_ = SetDeadline(0);
 };
 
+// Unpacks what the last session brought, and bundles what has to go on.
+void UnpackMail();
+
 // Sets the text that the activity area shows while the mailer waits.
 void SetIdleStatusText(bool with_events);
 

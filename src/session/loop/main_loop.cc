@@ -205,6 +205,8 @@ class MainLoop {
   }
 
   void TakeConnect(ModemResultCode code) {
+    // A call hard on the heels of another leaves no idle moment, and its session starts the received-files list anew.
+    if (g_pending.ReceivedMailPending) UnpackMail();
     StartElapsedClock();
     // The dialler has done this for a call of ours.
     if (!g_call.WeCalled) {

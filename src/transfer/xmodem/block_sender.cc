@@ -200,8 +200,8 @@ class BlockSender {
       return;
     }
 
-    // Asked for again, the EOT got lost; then the file is not safe at the receiver until it answers.
-    skipped_ = *block > eot_block_ || (*block == eot_block_ && !eot_sent_);
+    // Once data or EOT has gone, the receiver only lacks the EOT; the file is not safe there until it answers that.
+    skipped_ = *block > eot_block_ || (*block == eot_block_ && read_position_ == 0 && !eot_sent_);
     const int64_t offset = BlockOffset(*block);
     if (skipped_) {
       LogReceiverSkip(file_.Path());

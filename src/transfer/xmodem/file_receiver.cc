@@ -21,6 +21,7 @@ constexpr int kWaitTenths = 50;
 constexpr int kGiveUpTenths = 600;
 constexpr int kGiveUpCrcTenths = 300;
 constexpr int kErrorsThatGiveUpCrc = 5;
+constexpr int kAfterEotTenths = 2;
 constexpr int kGapTenths = 25;
 constexpr int kWholeBlockTenths = 300;
 
@@ -58,7 +59,8 @@ class FileReceiver {
     }
 
     const std::optional<uint8_t> start = line_.Read(ask_again_);
-    if (start == ascii::kEot) {
+    // An EOT with more behind it is a byte of a damaged header; the sender would take our answer for that header's.
+    if (start == ascii::kEot && !line_.AwaitInput(SetDeadline(kAfterEotTenths))) {
       Acknowledge(0);
       return Step::kDone;
     }

@@ -29,7 +29,7 @@ SendWindow::Event SendWindow::Take(uint8_t byte) {
   } else if (answer_ != Answer::kNone) {
     number_ = byte;
     // Until the receiver is known to send numbers, this may just as well be its next answer.
-    if (sliding_) return Event::kNone;
+    if (numbered_) return Event::kNone;
   }
   return TakeControl(byte);
 }
@@ -39,14 +39,14 @@ SendWindow::Event SendWindow::TakeNumber(uint8_t number) {
   const int behind = WireNumber(next_ - number);
   const int64_t block = next_ - behind;
   const bool usable = block >= 0 && behind < kBlockNumberReach;
+  numbered_ = numbered_ || usable;
 
   if (answer == Answer::kRequest) {
     if (usable) next_ = block;
     sliding_ = usable && errors_ < kErrorsThatStopSliding;
     return sliding_ ? Event::kNumberedAnswer : Event::kNone;
   }
-  // An ACK from far back, as a long queue in Overdrive gives, must not end the sliding: the next one would then count
-  // for the newest block, which may be the end of the file.
+  // An ACK from far back, as a long queue in Overdrive gives, must not end the sliding.
   if (usable) {
     acknowledged_ = block;
     sliding_ = true;
@@ -64,7 +64,9 @@ SendWindow::Event SendWindow::TakeControl(uint8_t byte) {
       answer_ = Answer::kAck;
       number_.reset();
       errors_ = 0;
-      if (!sliding_) ++acknowledged_;
+      // From a receiver that numbers its answers, a bare ACK is noise or the rest of a damaged RESYNC packet. It must
+      // not count for the end of a file that has not arrived.
+      if (!numbered_) ++acknowledged_;
       return Event::kNone;
     case ascii::kNak:
     case kCrcRequest:
@@ -94,7 +96,7 @@ void SendWindow::GiveUpHeader() {
 }
 
 void SendWindow::Resync(int64_t block) {
-  sliding_ = true;
+  numbered_ = sliding_ = true;
   answer_ = Answer::kNone;
   number_.reset();
   next_ = block;

@@ -51,6 +51,7 @@ class SendWindow {
   int64_t acknowledged_;
   int sliding_size_;
   bool overdrive_;
+  bool numbered_ = false;  // the receiver has shown that it speaks SEAlink
   bool sliding_ = false;
   int errors_ = 0;
   int numbered_acks_ = 0;

@@ -20,6 +20,7 @@ namespace qx {
 namespace {
 
 constexpr int kDrainTenths = 600;
+constexpr int kQuietTenths = 30;
 constexpr int kInitiateTries = 10;
 constexpr int kFileTries = 15;
 constexpr int kFinishTenths = 200;
@@ -121,6 +122,8 @@ class BatchSender {
       // A ZRINIT may have crossed our ZFILE; answering it would offer the file twice.
       FrameHeader answer = link_.Reader.GetHeader();
       while (answer.Type == Frame::kRInit || answer.Type == Frame::kAck) answer = link_.Reader.GetHeader();
+      // Each offer that arrived is turned down in its turn, and a second ZSKIP would pass for the next file's.
+      if (answer.Type == Frame::kSkip && i > 0) link_.Line.DropUntilQuiet(kQuietTenths, SetDeadline(kDrainTenths));
       if (answer.Type == Frame::kRPos || answer.Type == Frame::kSkip || IsRefusal(answer.Type)) return answer;
       if (answer.Type == Frame::kLineBroken) break;
     }

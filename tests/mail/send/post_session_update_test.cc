@@ -221,6 +221,25 @@ TEST_F(PostSessionTest, RequestNeedsItsListSentAndPollACleanEnd) {
   EXPECT_EQ(g_bundles.Table().CountBundles().Active, 0);
 }
 
+TEST_F(PostSessionTest, NoKillLeavesAMessageWaitingWithoutItsFile) {
+  for (int number = 0, status = -1; status != 0; ++number) {
+    SCOPED_TRACE(number);
+    WriteMessage(1, {"290/7", kAttach | kKill, File("one"), "KFS"});
+    WriteMessage(2, {"290/7", kAttach, File("two"), "KFS"});
+    SendTo("290/7");
+    status = test::ChildProcess([number] {
+               test::FileFaults faults;
+               faults.DieAtNumber(number);
+               PostSessionUpdate(AfterUpdate::kExit);
+               return 0;
+             }).Wait();
+    DisposeSendList();
+    EXPECT_TRUE(Exists("files/one") || !HasMessage(1));
+    EXPECT_TRUE(Exists("files/two") || IsSent(2));
+  }
+  EXPECT_THAT(List("files"), IsEmpty());
+}
+
 // Whatever fails, all that was not delivered is still there and is offered in a later session.
 TEST(PostSessionFaultTest, NoFailingFileOperationLosesAnything) {
   using Station = test::OutboundStation;

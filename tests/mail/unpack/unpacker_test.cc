@@ -277,6 +277,28 @@ TEST_F(UnpackerTest, NoFailingFileOperationLosesMail) {
   }
 }
 
+TEST_F(UnpackerTest, NoKillLeavesHalfAMessage) {
+  const std::string text = CharString('x', 1200) + "\r";
+  for (int number = 0, status = -1; status != 0; ++number) {
+    SCOPED_TRACE(number);
+    ReceivePacket({ForUs(text)});
+    status = test::ChildProcess([number] {
+               test::FileFaults faults;
+               faults.DieAtNumber(number);
+               Unpack();
+               return 0;
+             }).Wait();
+    g_netmail_index.Reset(100);
+    Unpack();  // the next start
+
+    const std::vector<FolderMessage> messages = ListNetmailFolder();
+    ASSERT_FALSE(messages.empty());
+    for (const FolderMessage& message : messages) EXPECT_TRUE(folder_.MessageText(message.Number) == text + '\0');
+    for (const std::string& name : folder_.List("MSG")) folder_.Remove("MSG/" + name);
+    g_netmail_index.Reset(100);
+  }
+}
+
 TEST_F(UnpackerTest, ReadsTheSecureInboundForASecureListAndSurvivesATornRecord) {
   folder_.Write("SECURE/1.$00", MakePacket({ForUs()}));
   folder_.Write(kList,

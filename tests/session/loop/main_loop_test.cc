@@ -24,10 +24,12 @@
 #include "support/catch_exit.h"
 #include "support/fake_clock.h"
 #include "support/file_faults.h"
+#include "support/mail_folder.h"
 #include "support/operator.h"
 #include "support/test_line.h"
 #include "support/test_nodelist.h"
 #include "support/test_station.h"
+#include "transfer/support/received_list.h"
 
 namespace qx {
 namespace {
@@ -245,6 +247,17 @@ TEST_F(MainLoopTest, CommandFilesGetEveryArgumentInItsPlace) {
                 "[external_mail]\ntext = RING\nlevel = 43\ninbound = no\noutbound = yes\n"),
             kAllStepsTaken);
   EXPECT_EQ(station_.CountInLog("Elapsed time for child process"), 4);
+}
+
+TEST_F(MainLoopTest, MailIsUnpackedBeforeACallThatFollowsAtOnce) {
+  Initialised().Say("RING").Hear("ATA").Then([this] {
+    station_.Write("inbound/1.$00", test::MakePacket({{.Destination = {2, 280, 1, 0}, .Text = "Only copy"}}));
+    AppendReceivedList("1.$00", "1.pkt", /*secure=*/false);
+    g_pending.ReceivedMailPending = true;
+  });
+  RaiseCarrier().Say("CONNECT 9600/ARQ").Hear("EMSI_REQ");
+  EXPECT_EQ(Run(), kAllStepsTaken);
+  EXPECT_THAT(station_.Read("netmail/1.MSG"), HasSubstr("Only copy"));
 }
 
 TEST_F(MainLoopTest, AMissingCommandFileIsLoggedAndTheCallHungUp) {

@@ -353,6 +353,37 @@ TEST_F(XmodemTest, LostEotIsNoRequestToSkip) {
   EXPECT_THAT(outcomes_, ElementsAre(SendOutcome::kFailed));
 }
 
+TEST_F(XmodemTest, ResyncBehindTheDataIsNoRequestToSkip) {
+  SendTo({station_.Outgoing("a", "one block")}, [](LineEnd& line) {
+    line.Say("CC");
+    line.Read(kCrcBlockLength);
+    line.Say("\6\0?");  // with its number damaged, so the sender waits behind the block
+    line.Read(kCrcBlockLength);
+    line.Say(AsText(EncodeResyncPacket(2)));
+  });
+  EXPECT_THAT(outcomes_, ElementsAre(SendOutcome::kFailed));
+}
+
+// The CRC of the packet that asks for block 3 ends in the code of ACK.
+TEST_F(XmodemTest, DamagedResyncPacketsAcknowledgeNothing) {
+  SendTo({station_.Outgoing("a", std::string(3 * kBlockSize, 'x'))}, [](LineEnd& line) {
+    TakeHeader(line);
+    line.Read(3 * kCrcBlockLength + 1);
+    const std::string damaged = "?" + std::string(AsText(EncodeResyncPacket(3))).substr(1);
+    line.Say(damaged + damaged);
+  });
+  EXPECT_THAT(outcomes_, ElementsAre(SendOutcome::kFailed));
+}
+
+TEST_F(XmodemTest, EotInsideADamagedHeaderEndsNothing) {
+  // The first header fails its check. The second loses its start, which lays bare the size: the code of EOT.
+  call_.Sender.Noise = [](size_t index, char byte) {
+    return std::string(1, index == 20 || index == kCrcBlockLength ? '?' : byte);
+  };
+  Transfer({{station_.Outgoing("a", "four")}});
+  EXPECT_THAT(station_.Listed(), ElementsAre("a<a"));
+}
+
 TEST_F(XmodemTest, BadResyncPacketsAreRefused) {
   const std::pair<std::string, std::string> cases[] = {
       {"\0261x", "Bad character in RESYNC packet"},

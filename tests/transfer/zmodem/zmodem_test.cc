@@ -405,5 +405,21 @@ TEST_F(ZmodemTest, ReceiverCorrectsASenderThatIsOutOfStep) {
   EXPECT_NEAR(call_.CallSeconds(), 21 * 7 + 3, 2);
 }
 
+// A damaged ZRINIT makes the sender repeat its offer, and the receiver then turns that file down twice.
+TEST_F(ZmodemTest, NoDamagedAnswerMakesAFileCountAsSkipped) {
+  const std::vector<File> files = {
+      {station_.Outgoing("a", "old")}, {station_.Outgoing("b", "old")}, {station_.Outgoing("c", "new")}};
+  station_.Existing("A", "old");
+  station_.Existing("B", "old");
+  for (size_t damaged = 10; damaged < 120; damaged += 21) {  // one in each header
+    SCOPED_TRACE(damaged);
+    call_.Receiver.Noise = [=](size_t index, char byte) { return std::string(1, index == damaged ? '?' : byte); };
+    Transfer(files);
+    EXPECT_THAT(outcomes_, testing::Each(SendOutcome::kSent));
+    EXPECT_EQ(station_.Received("C"), "new");
+    station_.Files.Remove("in/C");
+  }
+}
+
 }  // namespace
 }  // namespace qx::test
