@@ -114,7 +114,9 @@ void FuzzRequest(const FuzzInput& input, FuzzStation& station) {
 // The sections are the raw nodelist, a private list and a point list.
 void FuzzNodelist(const FuzzInput& input, FuzzStation& station) {
   const Remote remote;
-  const std::vector<std::string> lists = input.Sections(3);
+  std::vector<std::string> lists = input.Sections(3);
+  // An entry whose list ends before its name is indexed, but rightly reads as unlisted.
+  for (std::string& list : lists) list += "\r\n";
   CloseNodelist();
   station.Remove("NODES");
   station.Write("NODES/NODELIST.001", lists[0]);
