@@ -145,6 +145,17 @@ std::optional<int> MenuBar::Run() {
   return std::exchange(pending_, std::nullopt);
 }
 
+void MenuBar::ShowItem(int id) {
+  for (int index = 0; index < MenuCount(); ++index) {
+    const std::vector<MenuItem>& items = MenuAt(index).Items;
+    const auto item = std::ranges::find(items, id, &MenuItem::Id);
+    if (item == items.end()) continue;
+    if (index != current_) SwitchTo(index);
+    OpenCurrentMenu();
+    return pull_down_->SetChoice(static_cast<int>(item - items.begin()));
+  }
+}
+
 void MenuBar::Redraw() {
   if (pull_down_ && pull_down_->IsShown()) pull_down_->Draw();
 }

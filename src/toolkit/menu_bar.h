@@ -83,6 +83,9 @@ class MenuBar {
   // with nothing drawn; otherwise the menu stays on the screen, and the next `Run` goes on where this one ended.
   std::optional<int> Run();
 
+  // Opens the menu that holds the item, with the bar on it.
+  void ShowItem(int id);
+
   bool IsOpen() const { return top_row_.has_value(); }
   // The index of the menu that is open or opens next.
   int CurrentMenu() const { return current_; }

@@ -125,6 +125,8 @@ TerminalAction WorkMenus(MenuBar& bar) {
     if (!IsSetting(action)) return action;
     ChangeSetting(action);
     if (!bar.IsOpen()) break;
+    // Its hot key may have been pressed in another menu.
+    bar.ShowItem(*id);
   }
   return kNone;
 }

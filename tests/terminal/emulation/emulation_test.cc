@@ -128,6 +128,7 @@ TEST(Ansi, MovesTheCursorWithinTheScreen) {
 TEST(Ansi, EditsThePage) {
   ExpectCases(kAnsi, Page(),
               {
+                  {"\033[3;4r\033[?6h\033[6n", "abcd|efgh|ijkl|mnop 1,1", "\033[1;1R"},
                   {"\033[J", "abcd|ef|| 3,2"},
                   {"\033[1J", "|   h|ijkl|mnop 3,2"},
                   {"\033[2J", "||| 1,1"},

@@ -110,6 +110,7 @@ TEST_F(TerminalLoopTest, SettingsChangeInTheOpenMenu) {
 TEST_F(TerminalLoopTest, DirectKeysWorkOnTheScreenAndOnlySomeInAMenu) {
   operator_.Press(Key::kAltG).Sees("Press Alt-H for help").Press(Key::kAltF).Sees("Upload files");
   operator_.Press(Key::kAltF1).Sees("Upload files").Press(Key::kLeft).Sees("Program notice").Press(Key::kEsc);
+  operator_.Press(Key::kAltF).Press(Key::kAltF10).Sees("Extended").Press(Key::kEnter).Sees("Normal").Press(Key::kEsc);
   operator_.Press(Key::kAltEquals).Press(Key::kAltQ).Press(Key::kAltEquals);
   ExpectSent({'\0', '\x10'});
   RemoteSends("old");

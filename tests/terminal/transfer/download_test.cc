@@ -1,6 +1,7 @@
 #include "terminal/transfer/download.h"
 
 #include "terminal/terminal_fixture.h"
+#include "toolkit/glyphs.h"
 
 namespace qx::test {
 namespace {
@@ -18,6 +19,16 @@ TEST_F(DownloadTest, TheDirectoryCanBeBrowsedForAndIsRemembered) {
   downloader.DownloadDialog();
 
   operator_.Type("s").Sees("Receive SEAlink").Sees("\\GAMES\\").Press(Key::kEsc);
+  downloader.DownloadDialog();
+}
+
+TEST_F(DownloadTest, TheNameOfAnXmodemFileDoesNotBecomeADirectory) {
+  g_terminal_config.DownloadDirectory = directory_.MakeDir("down");
+  Downloader downloader;
+  operator_.Type("x").Sees("Receive Xmodem").Type(directory_.Path("down/ONE.BIN")).Press(Key::kEnter);
+  downloader.DownloadDialog();
+
+  operator_.Type("z").Sees(std::string("DOWN\\") + glyph::kLightShade).Press(Key::kEsc);
   downloader.DownloadDialog();
 }
 
