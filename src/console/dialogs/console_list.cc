@@ -11,14 +11,8 @@ void ConsoleList::BeginKeyWait() const { BeginConsoleKeyWait(); }
 std::optional<Command> ConsoleList::NextCommand() {
   while (true) {
     BeginKeyWait();
-    switch (const Command command = Intercept(Process())) {
+    switch (const Command command = Intercept(ProcessWithPageKeys())) {
       case Command::kNone:
-        break;
-      case Command::kHome:
-        PageStart();
-        break;
-      case Command::kEnd:
-        PageEnd();
         break;
       case Command::kBackspace:
         SearchBackspace();

@@ -63,7 +63,7 @@ class QueueStatusChooser : public PickList {
   std::optional<Status> Run() {
     while (true) {
       RestartKeyTimeout();
-      switch (Process()) {
+      switch (ProcessWithPageKeys()) {
         case Command::kSelect:
           // A hot letter and a click select too.
           if (KeyChar(Commands().LastKey().Word) == KeyChar(Key::kEnter)) return status_;
@@ -73,12 +73,6 @@ class QueueStatusChooser : public PickList {
           break;
         case Command::kF10:
           return status_;
-        case Command::kHome:
-          PageStart();
-          break;
-        case Command::kEnd:
-          PageEnd();
-          break;
         case Command::kOsShell:
           OsShellHotkey();
           break;

@@ -59,18 +59,12 @@ Command BrowserList::Run() {
   if (!options_.HelpInFrame) InsideFrame().WriteMarkedCentred(Height() + kHelpOffset, help_);
   while (true) {
     RestartKeyTimeout();
-    if (const std::optional<Command> result = CarryOut(Process())) return *result;
+    if (const std::optional<Command> result = CarryOut(ProcessWithPageKeys())) return *result;
   }
 }
 
 std::optional<Command> BrowserList::CarryOut(Command command) {
   switch (command) {
-    case Command::kHome:
-      PageStart();
-      break;
-    case Command::kEnd:
-      PageEnd();
-      break;
     case Command::kBackspace:
       SearchBackspace();
       break;

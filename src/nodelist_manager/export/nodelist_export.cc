@@ -2,6 +2,7 @@
 #include <set>
 #include <vector>
 
+#include "line/address/fact_sheet.h"
 #include "line/nodelist/nodelist_cursor.h"
 #include "nodelist_manager/export/export_formats.h"
 #include "nodelist_manager/export/nodelist_line.h"
@@ -65,14 +66,8 @@ std::string_view KeywordOf(NodeType type) {
       return "Host";
     case NodeType::kHub:
       return "Hub";
-    case NodeType::kPrivate:
-      return "Pvt";
-    case NodeType::kHold:
-      return "Hold";
-    case NodeType::kDown:
-      return "Down";
     default:
-      return {};
+      return ObstacleOf(type);
   }
 }
 
