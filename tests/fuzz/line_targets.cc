@@ -107,7 +107,7 @@ void FuzzIemsi(const FuzzInput& input, FuzzStation& station) {
   g_terminal.ProfileRecord = {.Name = "Gina Gray", .Password = "SECRET"};
   OpenTerminalScreen();
 
-  const Fence fence(station.Path(), {"MAIL.LOG"});
+  const Fence fence(station.Path(), {"SYS/QXALIVE.0", "MAIL.LOG"});
   while (ComCarrier()) {
     if (const std::optional<uint8_t> byte = ComGetCharTimeout(1)) ShowReceived(static_cast<char>(*byte));
   }
