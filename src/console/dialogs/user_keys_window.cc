@@ -25,7 +25,7 @@ constexpr int kShiftedColumn = 35;
 constexpr int kLabelIndent = 4;
 constexpr size_t kMaxLabelLength = 28;
 
-void WriteKey(const Pane& window, UserKey key) {
+void WriteKey(const Pane& window, UserKeyId key) {
   const int column = key.Shifted ? kShiftedColumn : kPlainColumn;
   const int row = key.Number + 1;
   window.Write(column, row, "F" + std::to_string(key.Number));
@@ -34,7 +34,7 @@ void WriteKey(const Pane& window, UserKey key) {
 }
 
 bool IsForMainLoop(Key key) {
-  const std::optional<UserKey> user_key = UserKeyOf(key);
+  const std::optional<UserKeyId> user_key = UserKeyOf(key);
   return user_key ? !user_key->Setup().Command.empty() : key == Key::kAltQ || key == Key::kAltZ;
 }
 

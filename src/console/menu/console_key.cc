@@ -37,7 +37,7 @@ std::optional<MenuTopic> ChooseCommand(MenuBar& bar) {
 
 bool HandleConsoleKey(Key key) {
   if (KeyboardLocked()) return false;
-  if (const std::optional<UserKey> user_key = UserKeyOf(key)) return RunUserKey(*user_key);
+  if (const std::optional<UserKeyId> user_key = UserKeyOf(key)) return RunUserKey(*user_key);
 
   MenuBar bar(ConsoleMenus(), ConsoleMenuStyle());
   if (!bar.Start(AsksForHelp(key) ? Key::kAltP : key)) return false;

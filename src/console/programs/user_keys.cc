@@ -27,12 +27,12 @@ namespace {
 constexpr char kExitMark = '?';
 constexpr char kProgramSeparator = ';';
 
-std::string LogText(UserKey key, std::string_view what) {
+std::string LogText(UserKeyId key, std::string_view what) {
   return std::string("- User key: <") + (key.Shifted ? "Shift-F" : "F") + std::to_string(key.Number) + "> " +
          std::string(what);
 }
 
-[[noreturn]] void ExitByKey(UserKey key, std::string_view number) {
+[[noreturn]] void ExitByKey(UserKeyId key, std::string_view number) {
   const auto errorlevel = static_cast<uint8_t>(DigitsToWord(number));
   ShowStatus(StatusMode::kActivity, LogText(key, "Errorlevel=" + std::to_string(errorlevel)));
   ControlOutboundState(OutboundAction::kSave);
@@ -60,7 +60,7 @@ std::optional<std::string> RunPrograms(std::vector<std::string> programs, bool w
   return std::nullopt;
 }
 
-void RunSuspended(UserKey key, const std::vector<std::string>& programs) {
+void RunSuspended(UserKeyId key, const std::vector<std::string>& programs) {
   const std::string text = LogText(key, TrimTrailing(ExpandMacros(key.Setup().Label)));
   ShowStatus(StatusMode::kActivity, text);
   const OperatorActivity activity(ActivityCode::kUserKeyProgram);
@@ -76,19 +76,19 @@ void RunSuspended(UserKey key, const std::vector<std::string>& programs) {
 
 }  // namespace
 
-const UserFunctionKey& UserKey::Setup() const {
+const UserFunctionKey& UserKeyId::Setup() const {
   return g_mailer.UserKeys[static_cast<size_t>(Number - 1 + (Shifted ? kFunctionKeyCount : 0))];
 }
 
-std::optional<UserKey> UserKeyOf(Key key) {
-  if (const std::optional<int> number = FunctionKeyNumber(key)) return UserKey{.Number = *number};
+std::optional<UserKeyId> UserKeyOf(Key key) {
+  if (const std::optional<int> number = FunctionKeyNumber(key)) return UserKeyId{.Number = *number};
   if (const std::optional<int> number = FunctionKeyNumber(key, KeyModifier::kShift)) {
-    return UserKey{.Number = *number, .Shifted = true};
+    return UserKeyId{.Number = *number, .Shifted = true};
   }
   return std::nullopt;
 }
 
-bool RunUserKey(UserKey key) {
+bool RunUserKey(UserKeyId key) {
   if (key.Setup().Command.empty()) return false;
   const std::vector<std::string> programs =
       SplitFields(ExpandMacros(key.Setup().Command, PathForm::kHost), kProgramSeparator);
