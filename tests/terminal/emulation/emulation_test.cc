@@ -128,7 +128,8 @@ TEST(Ansi, MovesTheCursorWithinTheScreen) {
 TEST(Ansi, EditsThePage) {
   ExpectCases(kAnsi, Page(),
               {
-                  {"\033[3;4r\033[?6h\033[6n", "abcd|efgh|ijkl|mnop 1,1", "\033[1;1R"},
+                  // Margins and origin mode belong to the VT-100: here "r" ends the sequence and is shown.
+                  {"\033[3;4r\033[?6h\033[6n", "abcd|efrh|ijkl|mnop 4,2", "\033[2;4R"},
                   {"\033[J", "abcd|ef|| 3,2"},
                   {"\033[1J", "|   h|ijkl|mnop 3,2"},
                   {"\033[2J", "||| 1,1"},
