@@ -57,10 +57,10 @@ double BestOfThree(int lines) {
 
 int main() {
   using qx::Key;
-  qx::bench::Report("editor.key.character", qx::MicrosecondsPerKey({Key::kSpace, Key::kBackspace}), "us");
-  qx::bench::Report("editor.key.line", qx::MicrosecondsPerKey({Key::kEnter, Key::kBackspace}), "us");
+  qx::bench::Report("editor_key_character_cpu", qx::MicrosecondsPerKey({Key::kSpace, Key::kBackspace}), "us");
+  qx::bench::Report("editor_key_line_cpu", qx::MicrosecondsPerKey({Key::kEnter, Key::kBackspace}), "us");
   const double quarter = qx::BestOfThree(qx::kFullLines / 4);
   const double full = qx::BestOfThree(qx::kFullLines);
-  qx::bench::Report("editor.replace_all.cpu", full, "s");
-  qx::bench::Report("editor.replace_all.growth_for_4x", full / quarter, "x");
+  qx::bench::Report("editor_replace_all_cpu", full, "s");
+  qx::bench::Report("editor_replace_all_fourfold", full / quarter, "x");
 }

@@ -31,7 +31,7 @@ double BestOfThree(int count) { return std::min({CreateAndOpen(count), CreateAnd
 int main() {
   const double few = qx::BestOfThree(900);
   const double many = qx::BestOfThree(9000);
-  qx::bench::Report("files.900.cpu", few, "s");
-  qx::bench::Report("files.9000.cpu", many, "s");
-  qx::bench::Report("files.growth", many / few, "x");
+  qx::bench::Report("files_900_cpu", few, "s");
+  qx::bench::Report("files_9000_cpu", many, "s");
+  qx::bench::Report("files_9000_against_900", many / few, "x");
 }

@@ -66,7 +66,7 @@ void MeasureNodelist() {
   const Cost compile = MeasureCompile(usual, kEntries);
   Report("nodelist_compile_cpu", compile.CpuSeconds, "s");
   Report("nodelist_compile_peak", compile.PeakMiB, "MiB");
-  Report("nodelist_compile_fourfold", MeasureCompile(fourfold, 4 * kEntries).CpuSeconds / compile.CpuSeconds, "times");
+  Report("nodelist_compile_fourfold", MeasureCompile(fourfold, 4 * kEntries).CpuSeconds / compile.CpuSeconds, "x");
 
   setenv("LC_ALL", "C", 1);
   Report("nodelist_sort_cpu", MeasureProgram("sort", "--parallel=1", usual.Path("NODELIST.001")).CpuSeconds, "s");
