@@ -59,6 +59,9 @@ class Chat {
     Deadline inactivity = InactivityDeadline();
     while (!end_) {
       RefreshAliveSemaphore();
+      // Nobody is left to talk to, and a host may have asked for many conversations in one burst.
+      if (online_ && !ComCarrier()) end_ = ChatEnd::kLocal;
+      if (end_) break;
       const bool received = ComCharReady();
       const bool typed = KeyAvailable();
       if (received) Receive(static_cast<char>(ComGetChar()));
@@ -175,6 +178,7 @@ class Chat {
   ChatPane remote_{{1, 1, ScreenColumns(), divider_row_ - 1}};
   ChatPane local_{{1, divider_row_ + 1, ScreenColumns(), ScreenRows() - kStatusRows}};
   EmsiWatch emsi_watch_;
+  const bool online_ = ComCarrier();
   std::optional<ChatEnd> end_;
 };
 

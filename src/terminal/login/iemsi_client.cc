@@ -153,6 +153,8 @@ class IemsiHandshake {
 
 void HandleEmsiSequence(std::string_view sequence) {
   if (IsEmsiSequence(sequence, "CHT")) {
+    // What is still in the ring after a hang-up asks for nothing.
+    if (!ComCarrier()) return;
     EmsiSendSequence("ACK");
     TerminalLog("  Server requested conversation mode");
     ChatMode();

@@ -116,5 +116,19 @@ TEST_F(ChatModeTest, EndsAfterASilence) {
   EXPECT_NEAR(clock_.ElapsedMs(), 225000, 100);
 }
 
+TEST_F(ChatModeTest, EndsWhenTheCallIsOver) {
+  operator_.Then([this] {
+    clock_.AdvanceSeconds(10);
+    line_.SetCarrier(false);
+  });
+  ChatMode();
+  EXPECT_LT(clock_.ElapsedMs(), 60000);
+
+  // A request that was still waiting in the ring opens no conversation.
+  HandleEmsiSequence(Sequence("CHT").substr(2));
+  EXPECT_LT(clock_.ElapsedMs(), 60000);
+  EXPECT_EQ(line_.Received(), "");
+}
+
 }  // namespace
 }  // namespace qx
