@@ -282,6 +282,9 @@ TEST_F(TerminalSystemTest, ChildProgramsGetTheStationAndGiveItBack) {
   };
   terminal_.Type(Alt('z'));
   ASSERT_TRUE(runs_are(" dtr=0 0\n"));
+  // The exchange notices a short DTR drop only at its next look at the line, and would hang up the call that a dial
+  // command already waiting there had begun.
+  ASSERT_TRUE(Await([&] { return Contains(exchange_.Trace(), "5551: DTR dropped"); }));
   Connect();
   Do(Alt('i'), "Parameters:");
   terminal_.Type("file.$TASK$\r");

@@ -24,6 +24,9 @@ std::string Sequence(const std::string& type) { return EmsiFrame("EMSI_" + type,
 
 class ChatModeTest : public test::ConsoleTest {
  protected:
+  // The chat keeps the task's alive semaphore fresh, which belongs in a directory of the test's own.
+  ChatModeTest() { g_directories.Semaphore = directory_.Path(); }
+
   void RemoteTypes(const std::string& text) {
     operator_.Then([this, text] { line_.Send(text); });
   }
@@ -34,6 +37,7 @@ class ChatModeTest : public test::ConsoleTest {
     });
   }
 
+  test::TempDir directory_;
   test::TestLine line_;
 };
 
@@ -91,14 +95,12 @@ TEST_F(ChatModeTest, SendsWhatIsTypedAndForgetsItsOwnTranslation) {
 }
 
 TEST_F(ChatModeTest, TheTaskStaysAliveThroughALongConversation) {
-  const test::TempDir directory;
-  g_directories.Semaphore = directory.Path();
   TouchAliveSemaphore();
-  directory.Remove("QXALIVE.0");
+  directory_.Remove("QXALIVE.0");
   for (int minute = 0; minute < 10; ++minute) operator_.Then([this] { clock_.AdvanceSeconds(60); }).Type("x");
   operator_.Press(Key::kEsc);
   ChatMode();
-  EXPECT_TRUE(directory.Exists("QXALIVE.0"));
+  EXPECT_TRUE(directory_.Exists("QXALIVE.0"));
 }
 
 TEST_F(ChatModeTest, EndsAfterASilence) {
