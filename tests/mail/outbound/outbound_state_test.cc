@@ -30,8 +30,8 @@ class OutboundStateTest : public testing::Test, protected test::OutboundStation 
     WriteMessage(4, {"290/7"});
     WriteMessage(9, {.To = "280/5", .Kludge = "IMM"});
     TouchRescanSemaphores();
-    g_semaphores.SeenTimes.RouteFile = KesGetFileTime(Path("SYS/ROUTE.QX")).value();
-    g_semaphores.SeenTimes.EventFile = KesGetFileTime(Path("SYS/EVENT.QX")).value();
+    // As the rescan that follows a change of any of them would see them, so that no case spoils the next.
+    g_semaphores.SeenTimes = CurrentRescanTimes();
     RescanAndPrepare();
     g_bundles.Table().Slot(2).Attempts = 7;
     ControlOutboundState(OutboundAction::kSave);

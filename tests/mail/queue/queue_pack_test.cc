@@ -155,5 +155,39 @@ TEST_F(QueuePackTest, NoFailingFileOperationLosesAnEntry) {
   }
 }
 
+TEST_F(QueuePackTest, NoKillAndNoFullDiskLosesAnEntry) {
+  Add("finished", kFile | kDel);
+  std::vector<std::string> live;
+  for (int i = 0; i < 100; ++i) Add(live.emplace_back(std::to_string(i) + std::string(240, 'x')));
+  const std::string before = folder_.Read(kQueue);
+
+  // From the marker on, nothing more can be written to the queue.
+  test::ChildProcess([] {
+    test::FileFaults faults;
+    faults.Fail(FileOperation::kWrite, "FILQUEUE.QX", KesErrorCode::kDiskFull);
+    PackFileQueue();
+    return 0;
+  }).Wait();
+  PackFileQueue();  // the next start
+  ASSERT_EQ(Names(), live);
+
+  // Also the recovery of a pack whose work copy never came to be.
+  for (const std::string& start : {before, MarkedQueue()}) {
+    for (int number = 0, status = -1; status != 0; ++number) {
+      SCOPED_TRACE(number);
+      folder_.Write(kQueue, start);
+      if (folder_.Exists(kWorkCopy)) folder_.Remove(kWorkCopy);
+      status = test::ChildProcess([number] {
+                 test::FileFaults faults;
+                 faults.DieAtNumber(number);
+                 PackFileQueue();
+                 return 0;
+               }).Wait();
+      PackFileQueue();
+      ASSERT_EQ(Names(), live);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx

@@ -4,6 +4,7 @@
 #include "foundation/status/call_state.h"
 #include "mail/outbound/outbound_state.h"
 #include "mail/outbound/preparation.h"
+#include "mail/outbound/routing.h"
 #include "mail/queue/file_queue.h"
 #include "mail/send/packer.h"
 #include "mail/send/post_session_update.h"
@@ -83,6 +84,26 @@ TEST_P(HostilePacketTest, SendsDeletesRequestsAndRunsNothing) {
   EXPECT_EQ(folder_.Read("SYS/SECRET"), "secret");
   EXPECT_FALSE(folder_.Exists("SYS/RAN"));
   EXPECT_THAT(folder_.TakeLog(), testing::Contains("? Incorrect password, request ignored"));
+}
+
+// A request would go direct, so a stranger's may not pass for one on its way through here.
+TEST_P(HostilePacketTest, ARequestInTransitNeedsLeaveToBeForwarded) {
+  test::OpenTestNodelist(folder_.Path("SYS/"));
+  folder_.Write("SYS/ROUTE.QX", "QUALIFY *");
+  ASSERT_TRUE(ChangeDirectory(folder_.Path("SYS")));
+  ControlOutboundState(OutboundAction::kRescan);
+
+  Receive("1.pkt", "1.$00",
+          test::MakePacket({ToAccomplice(kFileRequest, "FILES"), ToAccomplice(kFileUpdateRequest, "/etc/*")}));
+  Unpack();
+  if (GetParam()) ControlOutboundState(OutboundAction::kRescan);
+  PrepareOutboundMail();
+
+  ASSERT_EQ(g_netmail_index.Count(), 2U);
+  for (const OutboundMsgEntry& entry : g_netmail_index.Entries()) {
+    EXPECT_FALSE(entry.Attribute.Has(kRequestAttributes)) << entry.Number;
+    EXPECT_TRUE(entry.RouteFlags.HasAll(kAwaitingPickup)) << entry.Number;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutRescan, HostilePacketTest, testing::Bool());
