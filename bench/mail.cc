@@ -1,5 +1,7 @@
 // Mail in transit to 500 systems: unpacking it, rescanning the folder, routing and bundling.
 
+#include <algorithm>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,8 @@ void WritePackets(const test::MailFolder& folder, const test::GeneratedNodelist&
   }
 }
 
-Cost ProcessMail(size_t messages) {
-  const test::MailFolder folder;
+Cost ProcessMail(size_t messages, std::list<test::MailFolder>& folders) {
+  const test::MailFolder& folder = folders.emplace_back();
   folder.Write("SYS/ROUTE.QX", "FORWARD-TO *\r\nNO-ROUTE *\r\nQUALIFY *\r\n");
   MeasureApart([&] {
     const test::GeneratedNodelist nodelist = test::GenerateNodelist(10000);
@@ -60,13 +62,27 @@ Cost ProcessMail(size_t messages) {
   });
 }
 
+// Other work on the machine only ever adds to the time, so the least of three runs is the steadiest figure; the memory
+// is the most that any of them took. The folders go only at the end: some file systems pass over the entries of files
+// deleted in the last minutes when they make new ones, so that each run would also pay for the folder before it.
+Cost BestOfThree(size_t messages, std::list<test::MailFolder>& folders) {
+  Cost best = ProcessMail(messages, folders);
+  for (int run = 1; run < 3; ++run) {
+    const Cost next = ProcessMail(messages, folders);
+    best.CpuSeconds = std::min(best.CpuSeconds, next.CpuSeconds);
+    best.PeakMiB = std::max(best.PeakMiB, next.PeakMiB);
+  }
+  return best;
+}
+
 }  // namespace
 }  // namespace qx::bench
 
 int main() {
   using qx::bench::Report;
-  const qx::bench::Cost small = qx::bench::ProcessMail(900);
-  const qx::bench::Cost large = qx::bench::ProcessMail(9000);
+  std::list<qx::test::MailFolder> folders;
+  const qx::bench::Cost small = qx::bench::BestOfThree(900, folders);
+  const qx::bench::Cost large = qx::bench::BestOfThree(9000, folders);
   Report("mail_9000_cpu", large.CpuSeconds, "s");
   Report("mail_9000_peak_memory", large.PeakMiB, "MiB");
   Report("mail_9000_against_900", large.CpuSeconds / small.CpuSeconds, "x");

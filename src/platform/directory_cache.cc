@@ -48,7 +48,7 @@ KesErrorCode ListDirectory(const std::string& path, DirectoryNames& names) {
 // events keep the listings exact. The stamp still catches what the kernel does not hear of: another host's writes.
 class DirectoryCache {
  public:
-  KesErrorCode Read(const std::string& path, const DirectoryNames*& names) {
+  KesErrorCode Read(const std::string& path, const DirectoryNames*& names, uint64_t& version) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return MapOsReturnCode(errno);
     ApplyEvents();
@@ -61,14 +61,30 @@ class DirectoryCache {
     listing.Changed = false;
     listing.LastStamp = stamp;
     names = &listing.Names;
-    if (current) return KesErrorCode::kNone;
+    if (current) {
+      version = listing.Version;
+      return KesErrorCode::kNone;
+    }
 
     // The watch comes first, so that no change falls between it and the listing.
     if (events_ < 0) events_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     listing.Watch = inotify_add_watch(events_, path.c_str(), kAdded | kRemoved | IN_ONLYDIR);
+    listing.Version = version = ++last_version_;
     const KesErrorCode error = ListDirectory(path, listing.Names);
     if (error != KesErrorCode::kNone) listings_.erase(identity);
     return error;
+  }
+
+  // Without Read's bookkeeping: a directory whose stamp moved has to be read again before it counts as unchanged.
+  bool Unchanged(std::span<const DirectoryVersion> directories) {
+    ApplyEvents();
+    return std::ranges::all_of(directories, [this](const DirectoryVersion& directory) {
+      struct stat status {};
+      if (stat(directory.HostDirectory.c_str(), &status) != 0) return false;
+      const auto found = listings_.find(Identity{status.st_dev, status.st_ino});
+      return found != listings_.end() && found->second.Watch >= 0 && found->second.Version == directory.Version &&
+             found->second.LastStamp == Stamp{status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    });
   }
 
   void Forget() {
@@ -84,6 +100,7 @@ class DirectoryCache {
   struct Listing {
     DirectoryNames Names;
     int Watch = -1;
+    uint64_t Version = 0;  // Changes with the names.
     Stamp LastStamp;
     bool Changed = false;  // Events explain a new stamp.
   };
@@ -112,6 +129,7 @@ class DirectoryCache {
     if (found == listings_.end()) return;
     Listing& listing = found->second;
     listing.Changed = true;
+    listing.Version = ++last_version_;
     if ((event.mask & kAdded) != 0) AddName(listing.Names, name);
     if ((event.mask & kRemoved) != 0) DropName(listing.Names, name);
     if ((event.mask & IN_IGNORED) != 0) listings_.erase(found);
@@ -119,6 +137,7 @@ class DirectoryCache {
 
   std::map<Identity, Listing> listings_;
   int events_ = -1;
+  uint64_t last_version_ = 0;  // Never reused, so that no forgotten listing's version comes back.
 };
 
 DirectoryCache& Cache() {
@@ -131,7 +150,14 @@ DirectoryCache& Cache() {
 }  // namespace
 
 KesErrorCode ReadDirectoryNames(const std::string& host_directory, const DirectoryNames*& names) {
-  return Cache().Read(host_directory.empty() ? "." : host_directory, names);
+  uint64_t version = 0;
+  return ReadDirectoryNames(host_directory, names, version);
 }
+
+KesErrorCode ReadDirectoryNames(const std::string& host_directory, const DirectoryNames*& names, uint64_t& version) {
+  return Cache().Read(host_directory.empty() ? "." : host_directory, names, version);
+}
+
+bool DirectoriesUnchanged(std::span<const DirectoryVersion> directories) { return Cache().Unchanged(directories); }
 
 }  // namespace qx

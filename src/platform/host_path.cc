@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/directory_cache.h"
@@ -25,9 +28,15 @@ bool Exists(const std::string& host_path) {
   return lstat(host_path.c_str(), &status) == 0;
 }
 
+// How the names on the way to a directory were found, to know when that way must be looked up again.
+struct Way {
+  std::vector<DirectoryVersion> Listed;  // The directories whose listings gave a name.
+  bool Guessed = false;                  // A name was found in a directory that could not be listed.
+};
+
 // Appends `name` to the directory in `resolved` as the host spells it, or sets the error and appends it as it is.
-void Descend(ResolvedPath& resolved, std::string_view name, bool last) {
-  const std::string directory = resolved.Host;
+void Descend(ResolvedPath& resolved, std::string_view name, bool last, Way& way) {
+  std::string directory = resolved.Host;
   resolved.Host += name;
   if (resolved.Error != KesErrorCode::kNone || Exists(resolved.Host)) return;
   if (errno != ENOENT) {
@@ -35,18 +44,68 @@ void Descend(ResolvedPath& resolved, std::string_view name, bool last) {
     return;
   }
   const DirectoryNames* names = nullptr;
-  if (ReadDirectoryNames(directory, names) == KesErrorCode::kNone) {
+  uint64_t version = 0;
+  if (ReadDirectoryNames(directory, names, version) == KesErrorCode::kNone) {
+    way.Listed.push_back({directory, version});
     if (const auto found = names->find(UpperCaseStr(name)); found != names->end()) {
-      resolved.Host = directory + found->second.front();
+      resolved.Host = std::move(directory) + found->second.front();
       resolved.Ambiguous |= found->second.size() > 1;
       return;
     }
   } else if (std::string guess = directory + LowerCaseStr(name); Exists(guess)) {
     // A directory that may be crossed but not listed, as /home often is, leaves only the usual spelling to try.
     resolved.Host = std::move(guess);
+    way.Guessed = true;
     return;
   }
   resolved.Error = last ? KesErrorCode::kFileNotFound : KesErrorCode::kPathNotFound;
+}
+
+// The programs spell their directories in upper case, and the host mostly in lower case, so that nearly every path
+// would be looked up name by name. The directories found that way are kept for as long as the listings that gave their
+// names stay unchanged.
+class KnownDirectories {
+ public:
+  // The directory with its last name, when the way to it still holds.
+  std::optional<ResolvedPath> Resolve(const std::string& spelled, size_t name_start) {
+    const auto known = known_.find(std::string_view(spelled).substr(0, name_start));
+    if (known == known_.end()) return std::nullopt;
+    if (!DirectoriesUnchanged(known->second.Path.Listed)) {
+      known_.erase(known);
+      return std::nullopt;
+    }
+    ResolvedPath resolved{known->second.Host, KesErrorCode::kNone, known->second.Ambiguous};
+    Way last;
+    Descend(resolved, std::string_view(spelled).substr(name_start), true, last);
+    // A missing name counts only where its directory could be read; every other failure is looked into name by name.
+    const bool listed = !last.Listed.empty() && !last.Guessed;
+    if (resolved.Error == KesErrorCode::kNone || (resolved.Error == KesErrorCode::kFileNotFound && listed)) {
+      return resolved;
+    }
+    return std::nullopt;
+  }
+
+  void Remember(std::string spelled_directory, const ResolvedPath& directory, Way way) {
+    if (way.Guessed || way.Listed.empty() || directory.Error != KesErrorCode::kNone) return;
+    if (known_.size() >= kMaxKnown) known_.clear();
+    known_[std::move(spelled_directory)] = {directory.Host, directory.Ambiguous, std::move(way)};
+  }
+
+ private:
+  struct Known {
+    std::string Host;
+    bool Ambiguous = false;
+    Way Path;
+  };
+
+  static constexpr size_t kMaxKnown = 64;
+
+  std::map<std::string, Known, std::less<>> known_;
+};
+
+KnownDirectories& Known() {
+  static KnownDirectories known;
+  return known;
 }
 
 std::string WithoutLinks(const std::string& host_path) {
@@ -92,13 +151,22 @@ ResolvedPath ResolvePath(std::string_view path) {
   }
   std::string spelled(path.empty() ? "." : path);
   std::ranges::replace(spelled, '\\', '/');
+  // Only an absolute path names the same directory wherever the process stands.
+  const size_t name_start = spelled.rfind('/') + 1;
+  const bool absolute = spelled.starts_with('/') && name_start < spelled.size();
+  if (absolute) {
+    if (std::optional<ResolvedPath> resolved = Known().Resolve(spelled, name_start)) return *std::move(resolved);
+  }
   if (Exists(spelled)) return {spelled};
 
   ResolvedPath resolved;
+  Way way;
   for (std::string_view rest = spelled; !rest.empty();) {
     const size_t length = std::min(rest.find('/'), rest.size());
-    if (length > 0) Descend(resolved, rest.substr(0, length), length == rest.size());
-    if (length == rest.size()) break;
+    const bool last = length == rest.size();
+    if (last && absolute) Known().Remember(spelled.substr(0, name_start), resolved, way);
+    if (length > 0) Descend(resolved, rest.substr(0, length), last, way);
+    if (last) break;
     resolved.Host += '/';
     rest.remove_prefix(length + 1);
   }

@@ -1,5 +1,6 @@
 #include "toolkit/screen_area.h"
 
+#include <algorithm>
 #include <span>
 
 namespace qx {
@@ -54,10 +55,19 @@ void RecolourArea(const Rect& area, Attribute attribute) {
 
 void ScrollArea(const Rect& area, int rows, Attribute attribute) {
   const Rect visible = area.Within(WholeScreen());
-  const AreaCopy before(visible);
-  ChangeCells(visible, [&](Cell& cell, int column, int row) {
-    cell = visible.Contains(column, row + rows) ? before.At(column, row + rows) : Cell{' ', attribute};
-  });
+  const auto left = static_cast<size_t>(visible.Left - 1);
+  const auto width = static_cast<size_t>(std::max(visible.Width(), 0));
+  // Each row takes one that is still to be overwritten: upwards from the top, downwards from the bottom.
+  for (int step = 0; step < visible.Height(); ++step) {
+    const int row = rows >= 0 ? visible.Top + step : visible.Bottom - step;
+    const std::span<Cell> cells = EditScreenRow(row);
+    if (width == 0) continue;
+    if (const int from = row + rows; from >= visible.Top && from <= visible.Bottom) {
+      std::ranges::copy(ScreenRow(from).subspan(left, width), cells.begin() + visible.Left - 1);
+    } else {
+      std::ranges::fill(cells.subspan(left, width), Cell{' ', attribute});
+    }
+  }
 }
 
 AreaCopy::AreaCopy(const Rect& area) : area_(area) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/code_page.h"
 #include "support/temp_dir.h"
 
@@ -56,6 +58,40 @@ TEST(HostPath, SeesAtOnceWhatAnotherProgramChanges) {
     dir.Write("flag", "");
     ASSERT_EQ(ResolvePath(dir.Path("FLAG")).Error, KesErrorCode::kNone);
     dir.Remove("flag");
+  }
+}
+
+// A directory found without regard to case is kept, but must follow every change on the way to it.
+TEST(HostPath, AFoundDirectoryFollowsChangesOnTheWay) {
+  struct Change {
+    const char* What;
+    void (*Make)(const test::TempDir& dir);
+    const char* Host;  // Below the directory; empty when nothing is found.
+    bool Ambiguous;
+  };
+  const Change changes[] = {
+      {"nothing", [](const test::TempDir&) {}, "post/in/x.msg", false},
+      {"another spelling", [](const test::TempDir& dir) { dir.Write("Post/in/x.msg", ""); }, "Post/in/x.msg", true},
+      {"the exact spelling", [](const test::TempDir& dir) { dir.Write("POST/IN/X.MSG", ""); }, "POST/IN/X.MSG", false},
+      {"a new name",
+       [](const test::TempDir& dir) { ASSERT_EQ(rename(dir.Path("post").c_str(), dir.Path("pOst").c_str()), 0); },
+       "pOst/in/x.msg", false},
+      {"the removal", [](const test::TempDir& dir) { dir.Remove("post/in/x.msg"); }, "", false},
+  };
+  for (const Change& change : changes) {
+    const test::TempDir dir;
+    dir.Write("post/in/x.msg", "");
+    const std::string path = UpperCaseStr(ProgramPath(dir.Path("post/in/x.msg")));
+    ASSERT_EQ(HostPath(path), dir.Path("post/in/x.msg"));
+    change.Make(dir);
+    const ResolvedPath resolved = ResolvePath(path);
+    if (*change.Host == '\0') {
+      EXPECT_EQ(resolved.Error, KesErrorCode::kFileNotFound) << change.What;
+      continue;
+    }
+    EXPECT_EQ(resolved.Error, KesErrorCode::kNone) << change.What;
+    EXPECT_EQ(resolved.Host, dir.Path(change.Host)) << change.What;
+    EXPECT_EQ(resolved.Ambiguous, change.Ambiguous) << change.What;
   }
 }
 
