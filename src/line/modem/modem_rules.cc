@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 #include "foundation/files/file_ops.h"
 #include "foundation/files/kes_error.h"
@@ -37,9 +38,11 @@ bool ConditionHolds(const NodeTraits& node, const std::string& flag_list, std::s
   }
   TakePrefix(word, '\\');
   const bool listed = Contains(flag_list, "," + std::string(word) + ",");
-  const Flags<NodeFlag> bit = ParseNodeFlags(word);
+  // Only the names of the flag table stand for a bit here; the aliases that also set one are plain text.
+  const std::span<const NodeFlagInfo> table = NodelistFlagTable();
+  const auto named = std::ranges::find(table, word, &NodeFlagInfo::Name);
   // The text and the bits need not agree; either one satisfies the word.
-  return listed != negated || (!bit.Empty() && node.FlagBits.Has(bit) != negated);
+  return listed != negated || (named != table.end() && node.FlagBits.Has(named->Bit) != negated);
 }
 
 // False when the list ends here.

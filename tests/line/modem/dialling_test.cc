@@ -41,6 +41,10 @@ TEST(ModemRules, ConditionsTestFlagsSpeedAndAddress) {
        {"", "!V34", "V3", "V34 ZYX", "!>9600", "<14400", "=abc", "!=abc", ">", "2:280/10", "!\\!X"}) {
     EXPECT_FALSE(NodeMatchesConditions(kNode, fails)) << fails;
   }
+  // H16 sets the HST bit in a nodelist line, but as a condition it is only a word of the text.
+  const NodeTraits fast = {.Speed = 9600, .FlagBits = NodeFlag::kHst, .AddressText = "1:2/3"};
+  EXPECT_TRUE(NodeMatchesConditions(fast, "HST !H16"));
+  EXPECT_FALSE(NodeMatchesConditions(fast, "H16"));
 }
 
 TEST(ModemRules, AreReadUpToAStopOrANoDialThatMatches) {
