@@ -139,7 +139,7 @@ Command DirectoryScreen::WaitForCommand() {
     ShowCarrier();
     return false;
   });
-  return Process();
+  return ProcessWithPageKeys();
 }
 
 void DirectoryScreen::ShowCarrier() {
@@ -167,12 +167,6 @@ bool DirectoryScreen::Execute(Command command) {
       if (!directory_.Save()) return false;
       PushKeyWord(Key::kAltQ);
       return true;
-    case Command::kHome:
-      PageStart();
-      break;
-    case Command::kEnd:
-      PageEnd();
-      break;
     case Command::kBackspace:
       SearchBackspace();
       break;

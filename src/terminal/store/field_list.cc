@@ -17,15 +17,9 @@ FieldList::FieldList(const Pane& pane, std::span<const std::string_view> labels,
 
 Command FieldList::Run() {
   while (true) {
-    switch (const Command command = Process()) {
+    switch (const Command command = ProcessWithPageKeys()) {
       case Command::kSelect:
         Change(Choice());
-        break;
-      case Command::kHome:
-        PageStart();
-        break;
-      case Command::kEnd:
-        PageEnd();
         break;
       case Command::kOsShell:
         TerminalOsShell();
