@@ -85,8 +85,10 @@ bool TestStation::WaitForLog(std::string_view text, int count) {
 }
 
 bool TestStation::WaitFor(const std::function<bool()>& condition) {
-  WaitUntil([&] { return condition() || !mailer_->Running(); });
-  return condition();
+  // What was seen once counts: a second look can catch a file while the mailer rewrites it.
+  bool met = false;
+  WaitUntil([&] { return (met = condition()) || !mailer_->Running(); });
+  return met || condition();
 }
 
 std::vector<std::string> TestStation::CommandOf(const MailerLaunch& launch) const {
