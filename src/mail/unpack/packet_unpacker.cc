@@ -14,6 +14,7 @@
 #include "mail/store/file_info_list.h"
 #include "mail/store/mail_indicator.h"
 #include "mail/store/netmail_index.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
 #include "startup/event_settings.h"
@@ -177,7 +178,7 @@ PacketOutcome PacketUnpacker::FinishPacket() {
   if (stored_any_ && !KesSyncFileSystem(g_directories.Netmail)) {
     return ShowFailure(g_directories.Netmail, PacketOutcome::kLeft);
   }
-  if (end == PacketReader::End::kShort) ShowStatus(StatusMode::kActivity, "  Short packet: " + path_);
+  if (end == PacketReader::End::kShort) ShowStatus(StatusMode::kActivity, "  Short packet: " + HostPath(path_));
   if (!KesDeleteFile(path_)) {
     ShowFileError(path_);
     MarkAsSpent();
@@ -188,11 +189,11 @@ PacketOutcome PacketUnpacker::FinishPacket() {
 PacketOutcome PacketUnpacker::SetAsideDamaged() {
   reader_.Close();
   if (reader_.Failed()) ShowFileError(path_, reader_.ReadError());
-  ShowStatus(StatusMode::kActivity, "? Invalid packet data: " + path_);
+  ShowStatus(StatusMode::kActivity, "? Invalid packet data: " + HostPath(path_));
   const MoveResult move =
       MoveOrCopyFile(path_, ForceExtension(path_, "BAD"), {.CopyAllowed = true, .MakeUnique = true});
   const std::string outcome =
-      move ? "Renamed to " + move.Target
+      move ? "Renamed to " + HostPath(move.Target)
            : "Could not be renamed (" + (move.TooManyNames ? "No new name" : KesErrorText(LastKesError)) + ")";
   ShowStatus(StatusMode::kActivity, "? \xC0\xC4" + outcome);
   if (!move) MarkAsSpent();

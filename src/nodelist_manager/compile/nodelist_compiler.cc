@@ -12,6 +12,7 @@
 #include "nodelist_manager/compile/staged_files.h"
 #include "nodelist_manager/compile/up_to_date.h"
 #include "nodelist_manager/manager_state.h"
+#include "platform/host_path.h"
 
 namespace qx {
 namespace {
@@ -64,7 +65,7 @@ bool NodelistCompiler::ParseSources(IndexBuilder& indexes) {
   const std::optional<std::string>& raw = sources_.RawNodelist;
   const std::string private_list = staged_.NewestPath(kPrivateListName);
   const std::string point_list = staged_.NewestPath(kPointListName);
-  return (!raw || parse(NodeSource::kRawNodelist, *raw, "raw nodelist (" + *raw + ")")) &&
+  return (!raw || parse(NodeSource::kRawNodelist, *raw, "raw nodelist (" + HostPath(*raw) + ")")) &&
          (!KesFileExists(private_list) || parse(NodeSource::kPrivateList, private_list, "private nodelist")) &&
          (!KesFileExists(point_list) || parse(NodeSource::kPointList, point_list, "point list"));
 }
