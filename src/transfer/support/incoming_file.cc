@@ -99,8 +99,11 @@ bool IncomingFile::Open(std::optional<int64_t> resume_from) {
   if (announced_.Size > kMaxFileSize) return Report(Fail(KesErrorCode::kRequestTooLarge));
   if (!CheckDiskSpaceFor(announced_.Size - start_, path_)) return Fail(KesErrorCode::kInsufficientDiskSpace);
 
+  // Mail packets carry the session password.
+  const bool mail = ClassifyReceivedName(FileNamePart(path_)) != ReceivedKind::kOther;
+  const OpenMode create_mode = kUpdateDenyAll | (mail ? KesOpenMode::kPrivate : OpenMode{});
   const bool opened = resume_from ? KesFileOpen(path_, kUpdateDenyAll, file_) && KesFileSeek(file_, start_) == start_
-                                  : KesFileCreateNew(path_, kUpdateDenyAll, file_);
+                                  : KesFileCreateNew(path_, create_mode, file_);
   if (!Report(opened)) return false;
   if (KesFileIsDevice(file_)) {
     KesFileClose(file_);
