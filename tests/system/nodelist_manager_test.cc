@@ -128,6 +128,52 @@ TEST_F(NodelistManagerTest, FailuresHaveTheirErrorlevelsAndLeaveTheDatabaseAlone
   EXPECT_EQ(Run("phonecompile"), 202);
 }
 
+// The CRC of the small nodelist, which its first line states as a distributed list does.
+constexpr std::string_view kSmallNodelistCrc = "46033";
+
+TEST_F(NodelistManagerTest, AListThatFailsItsCrcOrNoListAtAllLeavesTheDatabaseAlone) {
+  const std::string first_line = ";A Friday, December 25, 2026 -- Day number 359 : " + std::string(kSmallNodelistCrc);
+  const std::string whole = first_line + "\r\n" + std::string(test::kSmallNodelist);
+  dir_.Write("NODELIST.001", whole + "\x1A");
+  ASSERT_EQ(Run("compile"), 0) << output_;
+  const std::string before = Database();
+
+  const std::string cut = whole.substr(0, whole.rfind(",11,"));
+  const std::string cut_path = dir_.Write("NODELIST.002", cut);
+  std::filesystem::last_write_time(cut_path, std::filesystem::last_write_time(cut_path) + std::chrono::seconds(10));
+  EXPECT_EQ(Run("compile"), 103);
+  const std::string refusal = "NODELIST\\.002: The CRC of the list is 20177, its first line says 46033";
+  EXPECT_THAT(output_, ContainsRegex("\\? [^\n]*" + refusal + "\n"));
+  EXPECT_THAT(dir_.Read("QXNC.LOG"), ContainsRegex("\\? [0-9:]+  [^\r]*" + refusal + "\r\n"));
+  EXPECT_TRUE(Database() == before);
+
+  EXPECT_EQ(Run("forcecompile"), 0) << output_;
+  EXPECT_THAT(output_, ContainsRegex("! [^\n]*" + refusal + "; compiled anyway\n"));
+  EXPECT_THAT(output_, HasSubstr("+ 13 node(s) processed"));
+  const std::string forced = Database();
+  EXPECT_FALSE(forced == before);
+
+  for (const char* name : {"NODELIST.001", "NODELIST.002"}) dir_.Remove(name);
+  EXPECT_EQ(Run("forcecompile"), 4) << output_;
+  EXPECT_THAT(output_, HasSubstr("NODELIST.???: " + KesErrorText(KesErrorCode::kFileNotFound)));
+  EXPECT_TRUE(Database() == forced);
+}
+
+TEST_F(NodelistManagerTest, ASysopNameLeadsOnlyToTheEntryThatStays) {
+  dir_.Write("NODELIST.001", std::string(test::kSmallNodelist) + ",2,New_Owner,Haarlem,Olga_Other,5552,9600,CM\r\n");
+  ASSERT_EQ(Run("compile"), 0) << output_;
+  OpenNodelist();
+  const std::optional<ListedNode> node = LookupNode({2, 280, 2, 0});
+  ASSERT_TRUE(node.has_value());
+  UserlistCursor users;
+  const std::optional<UserlistEntry> olga = users.Search("OTHER OLGA");
+  ASSERT_TRUE(olga && olga->Key.Name.starts_with("OTHER OLGA"));
+  EXPECT_TRUE(olga->Reference == node->Reference);
+  const std::optional<UserlistEntry> bob = users.Search("BAKER");
+  EXPECT_FALSE(bob && bob->Key.Name.starts_with("BAKER")) << AddressToText(bob->Key.Address);
+  CloseNodelist();
+}
+
 TEST_F(NodelistManagerTest, ADamagedIndexIsFatal) {
   ASSERT_EQ(Run("compile"), 0);
   std::string index = dir_.Read("NODELIST.QXX");
