@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/test_nodelist.h"
 #include "support/test_terminal.h"
+#include "toolkit/text_buffer.h"
 
 namespace qx {
 namespace {
@@ -281,6 +282,42 @@ TEST_F(NodelistManagerTest, AReadOnlyFileAndOneThatCannotBeSavedStayAsTheyWere) 
   terminal_.Type("n");
   EXPECT_EQ(manager.Wait(), 0);
   EXPECT_EQ(dir_.Read("NAMES.QX"), text);
+}
+
+TEST_F(NodelistManagerTest, TheEditorRefusesAFileOverItsLineLimitAndAsksBeforeWritingOverAChangedOne) {
+  std::string too_long;
+  for (size_t line = 0; line <= TextBuffer::kMaxLines; ++line) too_long += "x\r\n";
+  dir_.Write("NAMES.QX", too_long);
+  dir_.Write("NAMES.BAK", "backup");
+  {
+    test::ChildProcess manager = Start("editfile namemacros");
+    ASSERT_TRUE(terminal_.WaitFor("Limit on number of lines has been exceeded"));
+    ASSERT_TRUE(Answers("\x1B", "Invoke temporary shell"));
+    terminal_.Type("\x1B");
+    EXPECT_EQ(manager.Wait(), 0);
+  }
+  EXPECT_TRUE(dir_.Read("NAMES.QX") == too_long);
+  EXPECT_EQ(dir_.Read("NAMES.BAK"), "backup");
+
+  const std::string f2 = "\x1BOQ";
+  const std::string loaded = "ann,Ann Archer,2:280/1\r\n";
+  const std::string written_meanwhile = "bob,Bob Baker,2:280/2\r\n; by another program\r\n";
+  dir_.Write("NAMES.QX", loaded);
+  test::ChildProcess manager = Start("editfile namemacros");
+  ASSERT_TRUE(terminal_.WaitFor("Ann Archer"));
+  ASSERT_TRUE(Answers(";", ";ann,"));
+  dir_.Write("NAMES.QX", written_meanwhile);
+  ASSERT_TRUE(Answers(f2, "Changed on disk since it was loaded"));
+  ASSERT_TRUE(Removes("n", "Changed on disk"));
+  EXPECT_EQ(dir_.Read("NAMES.QX"), written_meanwhile);
+  EXPECT_EQ(dir_.Read("NAMES.BAK"), "backup");
+  ASSERT_TRUE(Answers(f2, "Changed on disk since it was loaded"));
+  ASSERT_TRUE(Removes("y", "(modified)"));
+  EXPECT_EQ(dir_.Read("NAMES.QX"), ";" + loaded);
+  EXPECT_EQ(dir_.Read("NAMES.BAK"), written_meanwhile);
+  ASSERT_TRUE(Answers("\x1Bq", "Invoke temporary shell"));
+  terminal_.Type("\x1B");
+  EXPECT_EQ(manager.Wait(), 0);
 }
 
 TEST_F(NodelistManagerTest, AShellReturnsToItsDialogAndAltQInTheEditorEndsTheProgram) {
