@@ -20,7 +20,7 @@ enum class KesFileAttr : uint32_t {
   kHidden = 0x02,    // The name begins with a dot.
   kSystem = 0x04,    // Neither a regular file nor a directory: a device, a pipe or a socket.
   kDirectory = 0x08,
-  kArchive = 0x10,  // A regular file.
+  kArchive = 0x10,     // A regular file.
   kUnfinished = 0x20,  // A received file that its transfer has not finished: the sticky bit, unused on files else.
 
   // In searches only: the entry must have the attribute.

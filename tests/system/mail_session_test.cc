@@ -213,7 +213,8 @@ TEST(Stations, SeaLinkTakesUpAPartialFileAndNoCompleteOne) {
   const std::string other = Noise(20000, 5);
   for (const char* name : {"a.bin", "b.bin"}) {
     const std::string attached = alpha.Write(name, contents);
-    const std::string existing = bravo.Write("inbound/" + UpperCaseStr(name), name[0] == 'a' ? contents.substr(0, 40000) : other);
+    const std::string existing =
+        bravo.Write("inbound/" + UpperCaseStr(name), name[0] == 'a' ? contents.substr(0, 40000) : other);
     std::filesystem::last_write_time(existing, std::filesystem::last_write_time(attached));
     if (name[0] == 'a') std::filesystem::permissions(existing, perms::sticky_bit, std::filesystem::perm_options::add);
     alpha.Post({"--attach", attached, "2:280/2"});

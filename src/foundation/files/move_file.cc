@@ -63,7 +63,8 @@ bool MoveByCopying(std::string_view source, std::string_view target, bool privat
   const std::optional<UnixTime> time = KesGetFileTime(source);
   KesFile from;
   KesFile to;
-  if (!time || !KesFileOpen(source, kUpdateDenyAll, from) || !KesFileCreateNew(target, kUpdateDenyAll | (private_copy ? KesOpenMode::kPrivate : OpenMode{}), to)) {
+  if (!time || !KesFileOpen(source, kUpdateDenyAll, from) ||
+      !KesFileCreateNew(target, kUpdateDenyAll | (private_copy ? KesOpenMode::kPrivate : OpenMode{}), to)) {
     return false;
   }
 

@@ -209,8 +209,8 @@ PacketOutcome PacketUnpacker::SetAsideDamaged(std::optional<std::string> damage)
   if (reader_.Failed()) ShowFileError(path_, reader_.ReadError());
   ShowStatus(StatusMode::kActivity, "? " + damage.value_or(Damage()) + ": " + path_);
   if (stored_any_ && !KesSyncFileSystem(g_directories.Netmail)) ShowFileError(g_directories.Netmail);
-  const MoveResult move = MoveOrCopyFile(path_, ForceExtension(path_, "BAD"),
-                                         {.CopyAllowed = true, .MakeUnique = true, .Private = true});
+  const MoveResult move =
+      MoveOrCopyFile(path_, ForceExtension(path_, "BAD"), {.CopyAllowed = true, .MakeUnique = true, .Private = true});
   const std::string outcome =
       move ? "Renamed to " + move.Target
            : "Could not be renamed (" + (move.TooManyNames ? "No new name" : KesErrorText(LastKesError)) + ")";

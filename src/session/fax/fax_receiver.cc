@@ -196,7 +196,8 @@ class FaxReceiver {
     if (!file_.Finish(format_.EncodeFileHeader(pages_))) return false;
     ComPurgeInput();
     if (!last_bytes_.empty()) {
-      window_.Message("! " + file_.Path() + ": Page " + std::to_string(pages_) + " ends without its end-of-page pattern");
+      window_.Message("! " + file_.Path() + ": Page " + std::to_string(pages_) +
+                      " ends without its end-of-page pattern");
     }
     window_.Message(RcvdLogText(file_.Path(), clock_.TransferRateText(BytesSoFar())));
     return true;

@@ -180,7 +180,9 @@ TEST_F(ZmodemTest, CutFileIsNotListedThenResumedThenSkipped) {
   EXPECT_THAT(station_.TakeLog(), HasSubstr("? Rcvd " + InPath("A.$00, ") + cut + "b (incomplete)"));
   // A packet carries a password; the sticky bit marks what is left to resume.
   using std::filesystem::perms;
-  const auto permissions = [&] { return std::filesystem::status(station_.Files.Path("in/A.$00")).permissions() & perms::mask; };
+  const auto permissions = [&] {
+    return std::filesystem::status(station_.Files.Path("in/A.$00")).permissions() & perms::mask;
+  };
   EXPECT_EQ(permissions(), perms::owner_read | perms::owner_write | perms::sticky_bit);
 
   Transfer({{path}});
