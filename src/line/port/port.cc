@@ -1,8 +1,8 @@
 #include "line/port/port.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>

@@ -22,8 +22,9 @@ void NodeMgrStartLog() {
   const KesErrorCode error = LastKesError;
   const std::string name = ExpandMacros(g_log_settings.FileName);
   if (error == KesErrorCode::kSharingViolation) {
-    StopNodeManager(ManagerResult::kFileError, "? The mailer is running and holds " + name +
-                                                   ": compile from its console (Alt-N), or freeze it first (QXFREEZE.0)");
+    StopNodeManager(ManagerResult::kFileError,
+                    "? The mailer is running and holds " + name +
+                        ": compile from its console (Alt-N), or freeze it first (QXFREEZE.0)");
   }
   StopNodeManager(ManagerResult::kFileError, "? " + FileErrorText(name, error));
 }

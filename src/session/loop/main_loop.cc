@@ -111,8 +111,8 @@ void RequestImmediateCall() {
 // they are over; a call reads only what the operator types.
 bool PushedKeyWaitsForCall() {
   if (!PushedKeyWaiting() || PeekKeyWord() == Key::kAltQ) return false;
-  const bool call_coming = g_pending.MailWaiting && !g_activity.NoCalls &&
-                           DeadlineWithin(g_loop_timers.DialTimer, kCallComingTenths);
+  const bool call_coming =
+      g_pending.MailWaiting && !g_activity.NoCalls && DeadlineWithin(g_loop_timers.DialTimer, kCallComingTenths);
   return call_coming || g_pending.AnyScanPending() || DeadlinePassed(g_loop_timers.ModemInitDeadline);
 }
 
