@@ -1,5 +1,6 @@
 #include "script/language/script_state.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/input/keyboard_lock.h"
@@ -33,8 +34,18 @@ void DialScript::TraceToLog(char line_class, const std::string& text) const {
 }
 
 void DialScript::Error(const std::string& text) {
-  ReportScriptError(Window, text);
+  ReportScriptError(Window, text, ScriptName + " line " + std::to_string(Cursor.Reader().LineNumber()) + ": ");
   Result = ScriptResult::kError;
+}
+
+void DialScript::NoteProgress() {
+  TimeLimit = SetDeadline(int64_t{kTimeLimitInTimeouts} * std::max(TimeoutSecs, 1) * kTenthsPerSecond);
+}
+
+void DialScript::CheckTimeLimit() {
+  if (!DeadlinePassed(TimeLimit)) return;
+  Error("Nothing heard from the line within the time limit (" + std::to_string(kTimeLimitInTimeouts * std::max(TimeoutSecs, 1)) +
+        " s)");
 }
 
 void DialScript::GotoLabel(const std::string& label) {
@@ -75,10 +86,10 @@ void DialScript::WaitUntil(Deadline deadline) {
   }
 }
 
-void ReportScriptError(ScriptWindow& window, const std::string& text) {
+void ReportScriptError(ScriptWindow& window, const std::string& text, const std::string& place) {
   window.WriteLine("SCRIPT ERROR: " + text);
   AlarmBeeps();
-  LogWrite("! " + text);
+  LogWrite("! " + place + text);
 }
 
 }  // namespace qx
