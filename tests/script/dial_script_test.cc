@@ -185,7 +185,7 @@ TEST_F(ScriptTest, AScriptInACircleEndsWhenItHearsNothingForThreeTimeOuts) {
       {"timerset 2\ncase\n@default >a\nendcase\n:a\nsend x\ncase\n@default >a\nendcase", 3 * 2},
   };
   for (const auto& [script, seconds] : cases) {
-    EXPECT_EQ(Run(script), kError) << script;
+    EXPECT_EQ(Run(script), kFailed) << script;
     EXPECT_EQ(seconds_, seconds + 2) << script;  // and the pause to read why
     EXPECT_THAT(station_.TakeLog(),
                 testing::ElementsAre(testing::MatchesRegex("! TEST\\.SCR line [0-9]: Nothing heard from the line within "

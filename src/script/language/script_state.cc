@@ -34,8 +34,12 @@ void DialScript::TraceToLog(char line_class, const std::string& text) const {
 }
 
 void DialScript::Error(const std::string& text) {
-  ReportScriptError(Window, text, ScriptName + " line " + std::to_string(Cursor.Reader().LineNumber()) + ": ");
+  ReportScriptError(Window, text, Place());
   Result = ScriptResult::kError;
+}
+
+std::string DialScript::Place() const {
+  return ScriptName + " line " + std::to_string(Cursor.Reader().LineNumber()) + ": ";
 }
 
 void DialScript::NoteProgress() {
@@ -44,8 +48,11 @@ void DialScript::NoteProgress() {
 
 void DialScript::CheckTimeLimit() {
   if (!DeadlinePassed(TimeLimit)) return;
-  Error("Nothing heard from the line within the time limit (" + std::to_string(kTimeLimitInTimeouts * std::max(TimeoutSecs, 1)) +
-        " s)");
+  // The script itself may be right, and the next call is made as after any other failed one.
+  const int seconds = kTimeLimitInTimeouts * std::max(TimeoutSecs, 1);
+  ReportScriptError(Window, "Nothing heard from the line within the time limit (" + std::to_string(seconds) + " s)",
+                    Place());
+  Result = ScriptResult::kFailed;
 }
 
 void DialScript::GotoLabel(const std::string& label) {

@@ -31,9 +31,12 @@ struct DialScript {
   // Reports a mistake in the script, which ends the run. The log names the script and the line.
   void Error(const std::string& text);
 
+  // "<script> line <n>: ", for the log.
+  std::string Place() const;
+
   // Something came from the line, a transfer or a program ended, or TIMERSET was given: the time limit starts again.
   void NoteProgress();
-  // Ends a run that has gone on longer than its time limit without any of that, as a script in a loop does.
+  // Fails a run that has gone on longer than its time limit without any of that, as a script in a loop does.
   void CheckTimeLimit();
 
   void GotoLabel(const std::string& label);
