@@ -148,8 +148,7 @@ void MeasureWaitingSender() {
   const double seconds = Measure([&] { await_size(kSize); }).WallSeconds;
   Require(sender.Wait() == 0 && receiver.Wait() == 0, "both ends succeed");
   Require(files.Read("in/data") == data, "the file arrives whole");
-  Report("transfer_paced_payload_sealink_waiting_sender", 100 * kSize / seconds * kBitsPerCharacter / kPacedRate,
-         "%");
+  Report("transfer_paced_payload_sealink_waiting_sender", 100 * kSize / seconds * kBitsPerCharacter / kPacedRate, "%");
 }
 
 }  // namespace

@@ -187,10 +187,11 @@ TEST_F(ScriptTest, AScriptInACircleEndsWhenItHearsNothingForThreeTimeOuts) {
   for (const auto& [script, seconds] : cases) {
     EXPECT_EQ(Run(script), kFailed) << script;
     EXPECT_EQ(seconds_, seconds + 2) << script;  // and the pause to read why
-    EXPECT_THAT(station_.TakeLog(),
-                testing::ElementsAre(testing::MatchesRegex("! TEST\\.SCR line [0-9]: Nothing heard from the line within "
-                                                           "the time limit \\([0-9]+ s\\)"),
-                                     "? TEST.SCR: Script failed"));
+    EXPECT_THAT(
+        station_.TakeLog(),
+        testing::ElementsAre(testing::MatchesRegex("! TEST\\.SCR line [0-9]: Nothing heard from the line within "
+                                                   "the time limit \\([0-9]+ s\\)"),
+                             "? TEST.SCR: Script failed"));
   }
   // What the remote says keeps it going, until a wait fails.
   EXPECT_EQ(Run("timerset 2\n:a\nwaitfor ok\n>a", std::deque<Reply>(5, {.Text = "ok", .AfterMs = 1500})), kFailed);

@@ -234,4 +234,3 @@ TEST_F(DialScriptTest, ASealinkUploadEndsOnlyWithTheAckOfItsEot) {
 
 }  // namespace
 }  // namespace qx::test
-

@@ -167,7 +167,8 @@ bool Packer::PackStoredMessage(uint32_t number) {
   const bool own_request = attribute.Has(kRequestAttributes) && attribute.Has(MsgAttribute::kLocal);
   const RequestType type = attribute.Has(MsgAttribute::kFileRequest) ? RequestType::kPlain : RequestType::kUpdate;
   // A request that this session cannot make waits, message and all, for a session that can.
-  if (own_request && !requests_.MakesRequests()) return requests_.WriteSubject(remote_, message->Header.Subject.Text(), type);
+  if (own_request && !requests_.MakesRequests())
+    return requests_.WriteSubject(remote_, message->Header.Subject.Text(), type);
   if (!AppendMessageToPacket(*message, entry)) return false;
 
   if (attribute.Has(MsgAttribute::kFileAttached)) return AddAttachedFiles(*message, number, entry);

@@ -7,7 +7,7 @@ enum class ExchangeResult {
   kDone,
   kFailed,
   kReceiveFailed,  // ours went out, but the remote's batch broke off
-  kCannotPack,  // the mail for the remote could not be prepared; the program cannot go on
+  kCannotPack,     // the mail for the remote could not be prepared; the program cannot go on
 };
 
 // After EMSI or YooHoo the caller sends, then receives.

@@ -120,8 +120,8 @@ class FileReceiver {
   Step TakeData() {
     if (std::exchange(block_begun_, false)) return TakeBlock(ReceiveBlockBody(check_, target_.ExpectedBlock()));
     const bool may_wait = overdrive_ && blocks_stored_ && errors_ == 0;
-    const std::optional<uint8_t> start = line_.Read(may_wait ? EarlierOf(ask_again_, SetDeadline(kSenderWaitsTenths))
-                                                             : ask_again_);
+    const std::optional<uint8_t> start =
+        line_.Read(may_wait ? EarlierOf(ask_again_, SetDeadline(kSenderWaitsTenths)) : ask_again_);
     if (start == ascii::kSoh) return TakeBlock(ReceiveBlockBody(check_));
     if (start == ascii::kEot) return target_.Whole() ? EndFile() : RequestBlock();
     if (!start && may_wait && !line_.Broken() && !DeadlinePassed(ask_again_)) return AnswerWaitingSender();
@@ -237,7 +237,7 @@ class FileReceiver {
   bool overdrive_ = false;
   bool block_begun_ = false;  // the answer to a RESYNC has been read up to the block's data
   bool blocks_stored_ = false;
-  int errors_ = 0;            // since the last good block
+  int errors_ = 0;  // since the last good block
   Deadline ask_again_ = SetDeadline(kWaitTenths);
   Deadline give_up_crc_ = SetDeadline(kGiveUpCrcTenths);
   Deadline give_up_ = SetDeadline(kGiveUpTenths);

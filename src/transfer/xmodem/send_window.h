@@ -57,7 +57,7 @@ class SendWindow {
   int64_t next_ = 1;
   // Only what the receiver has said: in Overdrive, long behind the blocks sent.
   int64_t acknowledged_;
-  std::optional<int64_t> eot_;  // its block number, once it has gone
+  std::optional<int64_t> eot_;        // its block number, once it has gone
   std::optional<int64_t> unsettled_;  // the block of an ACK that kEndOrBlock left open
   bool blocks_acknowledged_ = false;  // the receiver has acknowledged a data block
   int sliding_size_;
