@@ -138,7 +138,9 @@ void MeasureWaitingSender() {
     return test::SendWaitingForAcks(line, "data", data).empty() ? 0 : 1;
   });
 
-  const std::string path = files.Path("in/data");
+  Require(test::WaitUntil([&] { return !files.List("in").empty() || !receiver.Running(); }), "the file begins");
+  const std::string name = files.List("in").empty() ? "" : "in/" + files.List("in").front();
+  const std::string path = files.Path(name);
   const auto await_size = [&](int64_t size) {
     while (KesGetFileSize(path).value_or(-1) < size && receiver.Running()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -147,7 +149,7 @@ void MeasureWaitingSender() {
   await_size(0);
   const double seconds = Measure([&] { await_size(kSize); }).WallSeconds;
   Require(sender.Wait() == 0 && receiver.Wait() == 0, "both ends succeed");
-  Require(files.Read("in/data") == data, "the file arrives whole");
+  Require(!name.empty() && files.Read(name) == data, "the file arrives whole");
   Report("transfer_paced_payload_sealink_waiting_sender", 100 * kSize / seconds * kBitsPerCharacter / kPacedRate, "%");
 }
 
