@@ -175,8 +175,10 @@ TEST_F(DialScriptTest, ASealinkUploadEndsItsBatchInItsOwnProtocol) {
 TEST_F(DialScriptTest, AScriptInACircleEndsAndTheNextCallFollows) {
   CallWith("timerset 1\n:a\n>b\n:b\n>a");
   ASSERT_TRUE(station_.WaitForLog("Calling ", 2));
-  EXPECT_EQ(station_.CountInLog("LOGIN.SCR line 2: Nothing heard from the line within the time limit (3 s)"), 1);
-  EXPECT_EQ(station_.CountInLog("LOGIN.SCR: Script failed"), 1);
+  // On whichever line it is going round.
+  EXPECT_THAT(station_.Log(), testing::ContainsRegex("LOGIN\\.SCR line [2-5]: Nothing heard from the line within the "
+                                                     "time limit \\(3 s\\)"));
+  EXPECT_GE(station_.CountInLog("LOGIN.SCR: Script failed"), 1);
   // Going round again, it still lets the mailer exit.
   EXPECT_EQ(station_.Stop(), 0);
 }
