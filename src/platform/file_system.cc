@@ -27,6 +27,7 @@ FileInfo Describe(std::string name, const struct stat& status) {
   FileInfo info{std::move(name)};
   info.Attr = S_ISREG(status.st_mode) ? kArchive : S_ISDIR(status.st_mode) ? kDirectory : kSystem;
   info.Attr.Set(kReadOnly, IsReadOnly(status));
+  info.Attr.Set(kUnfinished, S_ISREG(status.st_mode) && (status.st_mode & S_ISVTX) != 0);
   info.Attr.Set(kHidden, info.Name.starts_with('.'));
   info.Size = S_ISREG(status.st_mode) ? status.st_size : 0;
   info.WriteTime = FromHostTime(status.st_mtim);
@@ -132,6 +133,14 @@ KesErrorCode SetReadOnly(std::string_view path, bool read_only) {
   if (entry.Error != kNone || IsReadOnly(entry.Status) == read_only) return entry.Error;
   const mode_t permissions = entry.Status.st_mode & kPermissionBits;
   return CheckResult(chmod(entry.Path.Host.c_str(), read_only ? permissions & ~kWriteBits : permissions | S_IWUSR));
+}
+
+KesErrorCode SetUnfinished(std::string_view path, bool unfinished) {
+  const Entry entry = Examine(path);
+  if (entry.Error != kNone) return entry.Error;
+  if (!S_ISREG(entry.Status.st_mode)) return kAccessDenied;
+  const mode_t permissions = entry.Status.st_mode & kPermissionBits;
+  return CheckResult(chmod(entry.Path.Host.c_str(), unfinished ? permissions | S_ISVTX : permissions));
 }
 
 KesErrorCode CopyPermissions(std::string_view from, std::string_view to) {

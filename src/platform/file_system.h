@@ -20,7 +20,8 @@ enum class KesFileAttr : uint32_t {
   kHidden = 0x02,    // The name begins with a dot.
   kSystem = 0x04,    // Neither a regular file nor a directory: a device, a pipe or a socket.
   kDirectory = 0x08,
-  kArchive = 0x10,  // A regular file.
+  kArchive = 0x10,     // A regular file.
+  kUnfinished = 0x20,  // A received file that its transfer has not finished: the sticky bit, unused on files else.
 
   // In searches only: the entry must have the attribute.
   kMustBeReadOnly = 0x800000,
@@ -129,6 +130,7 @@ class HostFile {
 [[nodiscard]] KesErrorCode ReplaceFile(std::string_view from, std::string_view to);  // Atomic; `to` may be missing.
 
 [[nodiscard]] KesErrorCode SetReadOnly(std::string_view path, bool read_only);
+[[nodiscard]] KesErrorCode SetUnfinished(std::string_view path, bool unfinished);
 [[nodiscard]] KesErrorCode CopyPermissions(std::string_view from, std::string_view to);
 
 // Makes the directory and any missing parents.

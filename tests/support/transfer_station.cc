@@ -6,6 +6,7 @@
 #include <future>
 #include <random>
 
+#include "foundation/files/file_ops.h"
 #include "foundation/files/kes_file.h"
 #include "foundation/log/log.h"
 #include "foundation/status/session_window.h"
@@ -59,6 +60,12 @@ std::string TransferStation::Outgoing(std::string_view name, std::string_view co
 
 std::string TransferStation::Existing(std::string_view name, std::string_view contents, UnixTime time) const {
   return Dated(Files.Write("in/" + std::string(name), contents), time);
+}
+
+std::string TransferStation::Unfinished(std::string_view name, std::string_view contents, UnixTime time) const {
+  const std::string path = Existing(name, contents, time);
+  EXPECT_TRUE(KesMarkUnfinished(path, true));
+  return path;
 }
 
 std::vector<std::string> TransferStation::Listed() const {

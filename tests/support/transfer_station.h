@@ -28,6 +28,8 @@ class TransferStation {
   // Both date the file and return its path.
   std::string Outgoing(std::string_view name, std::string_view contents, UnixTime time = kTestFileTime) const;
   std::string Existing(std::string_view name, std::string_view contents, UnixTime time = kTestFileTime) const;
+  // As an interrupted transfer leaves it.
+  std::string Unfinished(std::string_view name, std::string_view contents, UnixTime time = kTestFileTime) const;
 
   std::string Received(std::string_view name) const { return Files.Read("in/" + std::string(name)); }
   std::vector<std::string> Inbound() const { return Files.List("in"); }

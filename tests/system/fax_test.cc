@@ -16,9 +16,10 @@ TEST(Stations, StoreAThreePageFaxAndAnnounceIt) {
   TestStation station({.Ini = "[directories]\nfax = faxes\n[fax]\nreceive = yes\n"});
   const TestExchange exchange({"5551"},
                               {"--fax", "5551=" + station.Path("1") + "," + station.Path("2") + "," + station.Path("3"),
-                               "--fax-header", "S1440V1T1R1L2C0 +31 20 5550000"});
+                               "--fax-header", "S1440V2T1R1L2C0 +31 20 5550000"});
   ASSERT_TRUE(station.Start(exchange, "5551"));
   const std::string pages[] = {"\n" + std::string(100000, '\x11'), "\x12\x13", std::string(700, '\0')};
+  // Fine, as a modem's resolution digit other than 0 says, and two-dimensional.
   std::string expected = "ZyXEL\0\2\0\0\0\0\x08\3\0\3\0"s;
   for (int i = 0; i < 3; ++i) {
     // A page must be whole when it appears.

@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <map>
+
 #include "foundation/text/strings.h"
+#include "mail/format/packet.h"
 #include "support/mail_folder.h"
 #include "support/test_exchange.h"
 #include "support/test_station.h"
@@ -10,7 +14,9 @@
 namespace qx::test {
 namespace {
 
+using std::string_literals::operator""s;
 using testing::AllOf;
+using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -45,6 +51,44 @@ TEST(MailProcessing, AForwardedFileStaysWhileALocalMessageAttachesIt) {
   EXPECT_THAT(relay.List("inbound"), ElementsAre("2.BAD", "SHARED.ZIP"));
   EXPECT_THAT(relay.Log(), HasSubstr("\"..\\SETUP.QX\": Invalid file attach from 2:280/11"));
   EXPECT_TRUE(Contains(receiver.Log(), "SHARED.ZIP") && !Contains(receiver.Log(), "Rcvd SETUP.QX"));
+}
+
+// Each good message is stored once; the cut one is not stored at all, and the damaged packets stay as they came.
+TEST(MailProcessing, ADamagedPacketIsSetAsideWithTheMessagesBeforeTheDamageStored) {
+  const TestExchange exchange({"5551"});
+  TestStation station;
+  const auto message = [](const std::string& text) {
+    return TestMessage{.Origin = {2, 280, 2, 0}, .Destination = {2, 280, 1, 0}, .Attribute = {}, .Text = text};
+  };
+  const std::string three = MakePacket({message("First\r"), message("Second\r"), message("Third\r")});
+  const std::string two = MakePacket({message("Alone\r"), message("Never\r")});
+  const std::map<std::string, std::string> damaged = {
+      {"1.BAD", three.substr(0, three.size() - 5)},
+      {"2.BAD", two.substr(0, PacketHeader::kSize + (two.size() - PacketHeader::kSize - 2) / 2 + 7)},
+      {"3.BAD", three.substr(0, 30)},
+  };
+  for (const auto& [name, packet] : damaged) station.Write("inbound/" + name.substr(0, 2) + "PKT", packet);
+  station.Write("inbound/4.PKT", "");
+  ASSERT_TRUE(station.Start(exchange, "5551"));
+  ASSERT_TRUE(station.WaitForLog("Renamed to ", 3));
+  EXPECT_EQ(station.Stop(), 0);
+
+  EXPECT_THAT(station.List("inbound"), ElementsAre("1.BAD", "2.BAD", "3.BAD"));
+  for (const auto& [name, packet] : damaged) EXPECT_TRUE(station.Read("inbound/" + name) == packet) << name;
+  std::vector<std::string> texts;
+  for (const std::string& name : station.List("netmail")) {
+    if (name.ends_with(".MSG")) texts.push_back(station.Read("netmail/" + name).substr(StoredMsgHeader::kSize));
+  }
+  std::ranges::sort(texts);
+  EXPECT_THAT(texts, ElementsAre("Alone\r\0"s, "First\r\0"s, "Second\r\0"s));
+  const std::string log = station.Log();
+  EXPECT_THAT(log, ContainsRegex("\\? [0-9:]+  Packet cut short at byte " + std::to_string(three.size() - 5) +
+                                 ", in the text of message 3: [^\r]*1\\.PKT\r\n"));
+  EXPECT_THAT(log, ContainsRegex("\\? [0-9:]+  Packet cut short at byte " + std::to_string(damaged.at("2.BAD").size()) +
+                                 ", in the header of message 2: [^\r]*2\\.PKT\r\n"));
+  EXPECT_THAT(log, ContainsRegex("\\? [0-9:]+  Packet shorter than its header: [^\r]*3\\.PKT\r\n"));
+  EXPECT_THAT(log, ContainsRegex("  [0-9:]+  Empty packet deleted: [^\r]*4\\.PKT\r\n"));
+  EXPECT_EQ(CountOf("Invalid packet data", log), 0);
 }
 
 }  // namespace

@@ -203,19 +203,29 @@ TEST(Stations, RelayEachMessageOnceWithOneViaLine) {
   }
 }
 
-TEST(Stations, SeaLinkTakesUpAPartialFile) {
+// Only what an interrupted transfer left is taken up: a complete file of the same name and date stays as it is.
+TEST(Stations, SeaLinkTakesUpAPartialFileAndNoCompleteOne) {
+  using std::filesystem::perms;
   const TestExchange exchange({"5551", "5552"});
   Station alpha(1);
   Station bravo(2);
   const std::string contents = Noise(80001, 4);
-  const std::string attached = alpha.Write("a.bin", contents);
-  std::filesystem::last_write_time(bravo.Write("inbound/A.BIN", contents.substr(0, 40000)),
-                                   std::filesystem::last_write_time(attached));
-  alpha.Post({"--attach", attached, "2:280/2"});
+  const std::string other = Noise(20000, 5);
+  for (const char* name : {"a.bin", "b.bin"}) {
+    const std::string attached = alpha.Write(name, contents);
+    const std::string existing =
+        bravo.Write("inbound/" + UpperCaseStr(name), name[0] == 'a' ? contents.substr(0, 40000) : other);
+    std::filesystem::last_write_time(existing, std::filesystem::last_write_time(attached));
+    if (name[0] == 'a') std::filesystem::permissions(existing, perms::sticky_bit, std::filesystem::perm_options::add);
+    alpha.Post({"--attach", attached, "2:280/2"});
+  }
   ASSERT_TRUE(bravo.Join(exchange) && alpha.Join(exchange, {"NOEMSI", "NOZAP"}));
 
   ASSERT_TRUE(alpha.WaitForLog(kCompleted) && bravo.WaitForLog(kCompleted));
   EXPECT_TRUE(bravo.Received("a.bin") == contents);
+  EXPECT_TRUE(bravo.Received("b.bin") == other);
+  EXPECT_TRUE(bravo.Received("b.bi1") == contents);
+  EXPECT_EQ(std::filesystem::status(bravo.Path("inbound/A.BIN")).permissions() & perms::sticky_bit, perms::none);
   for (Station* station : {&alpha, &bravo}) {
     EXPECT_EQ(station->CountInLog("Resuming from 39936 ("), 1);
     EXPECT_EQ(station->Stop(), 0);

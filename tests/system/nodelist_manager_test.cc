@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/test_nodelist.h"
 #include "support/test_terminal.h"
+#include "toolkit/text_buffer.h"
 
 namespace qx {
 namespace {
@@ -128,6 +129,52 @@ TEST_F(NodelistManagerTest, FailuresHaveTheirErrorlevelsAndLeaveTheDatabaseAlone
   EXPECT_EQ(Run("phonecompile"), 202);
 }
 
+// The CRC of the small nodelist, which its first line states as a distributed list does.
+constexpr std::string_view kSmallNodelistCrc = "46033";
+
+TEST_F(NodelistManagerTest, AListThatFailsItsCrcOrNoListAtAllLeavesTheDatabaseAlone) {
+  const std::string first_line = ";A Friday, December 25, 2026 -- Day number 359 : " + std::string(kSmallNodelistCrc);
+  const std::string whole = first_line + "\r\n" + std::string(test::kSmallNodelist);
+  dir_.Write("NODELIST.001", whole + "\x1A");
+  ASSERT_EQ(Run("compile"), 0) << output_;
+  const std::string before = Database();
+
+  const std::string cut = whole.substr(0, whole.rfind(",11,"));
+  const std::string cut_path = dir_.Write("NODELIST.002", cut);
+  std::filesystem::last_write_time(cut_path, std::filesystem::last_write_time(cut_path) + std::chrono::seconds(10));
+  EXPECT_EQ(Run("compile"), 103);
+  const std::string refusal = "NODELIST\\.002: The CRC of the list is 20177, its first line says 46033";
+  EXPECT_THAT(output_, ContainsRegex("\\? [^\n]*" + refusal + "\n"));
+  EXPECT_THAT(dir_.Read("QXNC.LOG"), ContainsRegex("\\? [0-9:]+  [^\r]*" + refusal + "\r\n"));
+  EXPECT_TRUE(Database() == before);
+
+  EXPECT_EQ(Run("forcecompile"), 0) << output_;
+  EXPECT_THAT(output_, ContainsRegex("! [^\n]*" + refusal + "; compiled anyway\n"));
+  EXPECT_THAT(output_, HasSubstr("+ 13 node(s) processed"));
+  const std::string forced = Database();
+  EXPECT_FALSE(forced == before);
+
+  for (const char* name : {"NODELIST.001", "NODELIST.002"}) dir_.Remove(name);
+  EXPECT_EQ(Run("forcecompile"), 4) << output_;
+  EXPECT_THAT(output_, HasSubstr("NODELIST.???: " + KesErrorText(KesErrorCode::kFileNotFound)));
+  EXPECT_TRUE(Database() == forced);
+}
+
+TEST_F(NodelistManagerTest, ASysopNameLeadsOnlyToTheEntryThatStays) {
+  dir_.Write("NODELIST.001", std::string(test::kSmallNodelist) + ",2,New_Owner,Haarlem,Olga_Other,5552,9600,CM\r\n");
+  ASSERT_EQ(Run("compile"), 0) << output_;
+  OpenNodelist();
+  const std::optional<ListedNode> node = LookupNode({2, 280, 2, 0});
+  ASSERT_TRUE(node.has_value());
+  UserlistCursor users;
+  const std::optional<UserlistEntry> olga = users.Search("OTHER OLGA");
+  ASSERT_TRUE(olga && olga->Key.Name.starts_with("OTHER OLGA"));
+  EXPECT_TRUE(olga->Reference == node->Reference);
+  const std::optional<UserlistEntry> bob = users.Search("BAKER");
+  EXPECT_FALSE(bob && bob->Key.Name.starts_with("BAKER")) << AddressToText(bob->Key.Address);
+  CloseNodelist();
+}
+
 TEST_F(NodelistManagerTest, ADamagedIndexIsFatal) {
   ASSERT_EQ(Run("compile"), 0);
   std::string index = dir_.Read("NODELIST.QXX");
@@ -235,6 +282,42 @@ TEST_F(NodelistManagerTest, AReadOnlyFileAndOneThatCannotBeSavedStayAsTheyWere) 
   terminal_.Type("n");
   EXPECT_EQ(manager.Wait(), 0);
   EXPECT_EQ(dir_.Read("NAMES.QX"), text);
+}
+
+TEST_F(NodelistManagerTest, TheEditorRefusesAFileOverItsLineLimitAndAsksBeforeWritingOverAChangedOne) {
+  std::string too_long;
+  for (size_t line = 0; line <= TextBuffer::kMaxLines; ++line) too_long += "x\r\n";
+  dir_.Write("NAMES.QX", too_long);
+  dir_.Write("NAMES.BAK", "backup");
+  {
+    test::ChildProcess manager = Start("editfile namemacros");
+    ASSERT_TRUE(terminal_.WaitFor("Limit on number of lines has been exceeded"));
+    ASSERT_TRUE(Answers("\x1B", "Invoke temporary shell"));
+    terminal_.Type("\x1B");
+    EXPECT_EQ(manager.Wait(), 0);
+  }
+  EXPECT_TRUE(dir_.Read("NAMES.QX") == too_long);
+  EXPECT_EQ(dir_.Read("NAMES.BAK"), "backup");
+
+  const std::string f2 = "\x1BOQ";
+  const std::string loaded = "ann,Ann Archer,2:280/1\r\n";
+  const std::string written_meanwhile = "bob,Bob Baker,2:280/2\r\n; by another program\r\n";
+  dir_.Write("NAMES.QX", loaded);
+  test::ChildProcess manager = Start("editfile namemacros");
+  ASSERT_TRUE(terminal_.WaitFor("Ann Archer"));
+  ASSERT_TRUE(Answers(";", ";ann,"));
+  dir_.Write("NAMES.QX", written_meanwhile);
+  ASSERT_TRUE(Answers(f2, "Changed on disk since it was loaded"));
+  ASSERT_TRUE(Removes("n", "Changed on disk"));
+  EXPECT_EQ(dir_.Read("NAMES.QX"), written_meanwhile);
+  EXPECT_EQ(dir_.Read("NAMES.BAK"), "backup");
+  ASSERT_TRUE(Answers(f2, "Changed on disk since it was loaded"));
+  ASSERT_TRUE(Removes("y", "(modified)"));
+  EXPECT_EQ(dir_.Read("NAMES.QX"), ";" + loaded);
+  EXPECT_EQ(dir_.Read("NAMES.BAK"), written_meanwhile);
+  ASSERT_TRUE(Answers("\x1Bq", "Invoke temporary shell"));
+  terminal_.Type("\x1B");
+  EXPECT_EQ(manager.Wait(), 0);
 }
 
 TEST_F(NodelistManagerTest, AShellReturnsToItsDialogAndAltQInTheEditorEndsTheProgram) {

@@ -52,6 +52,8 @@ bool KesSetFileAttr(std::string_view name, Flags<KesFileAttr> attr) {
   return Succeeded(SetReadOnly(name, attr.Has(KesFileAttr::kReadOnly)));
 }
 
+bool KesMarkUnfinished(std::string_view name, bool unfinished) { return Succeeded(SetUnfinished(name, unfinished)); }
+
 bool KesDeleteFile(std::string_view name) {
   return Succeeded(HasWildcards(name) ? KesErrorCode::kWildcardsNotAllowed : RemoveFile(name));
 }

@@ -22,6 +22,8 @@ std::optional<Flags<KesFileAttr>> KesGetFileAttr(std::string_view name);
 
 // Of the attributes only kReadOnly can be changed.
 bool KesSetFileAttr(std::string_view name, Flags<KesFileAttr> attr);
+// Marks a file that is being received, or clears the mark once it is complete (kUnfinished).
+bool KesMarkUnfinished(std::string_view name, bool unfinished);
 
 // Refuses wildcards, a read-only file and one that is open.
 bool KesDeleteFile(std::string_view name);

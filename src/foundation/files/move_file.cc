@@ -59,11 +59,12 @@ bool CopyContents(KesFile& from, KesFile& to) {
   }
 }
 
-bool MoveByCopying(std::string_view source, std::string_view target) {
+bool MoveByCopying(std::string_view source, std::string_view target, bool private_copy) {
   const std::optional<UnixTime> time = KesGetFileTime(source);
   KesFile from;
   KesFile to;
-  if (!time || !KesFileOpen(source, kUpdateDenyAll, from) || !KesFileCreateNew(target, kUpdateDenyAll, to)) {
+  if (!time || !KesFileOpen(source, kUpdateDenyAll, from) ||
+      !KesFileCreateNew(target, kUpdateDenyAll | (private_copy ? KesOpenMode::kPrivate : OpenMode{}), to)) {
     return false;
   }
 
@@ -103,7 +104,7 @@ MoveResult MoveOrCopyFile(std::string_view source, std::string_view target, Move
 
   for (int invented = 0; !KesRenameFile(source, result.Target); ++invented) {
     if (!options.MakeUnique || !TargetInTheWay(result.Target)) {
-      result.Moved = options.CopyAllowed && MoveByCopying(source, result.Target);
+      result.Moved = options.CopyAllowed && MoveByCopying(source, result.Target, options.Private);
       return result;
     }
     if (invented == kMaxInventedNames) {

@@ -19,6 +19,7 @@ std::string MakeUniqueName(std::string_view path, NameCounter counter = NameCoun
 struct MoveOptions {
   bool CopyAllowed = false;  // when the rename fails, copy the file with its date and delete the source
   bool MakeUnique = false;   // when the target exists, take the first free name of MakeUniqueName
+  bool Private = false;      // a copy is for its owner's eyes only, as the file holds a password
 };
 
 struct MoveResult {

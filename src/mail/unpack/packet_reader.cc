@@ -19,6 +19,8 @@ bool PacketReader::ReadPacketHeader() {
 bool PacketReader::Rewind() {
   unread_ = {};
   in_text_ = false;
+  messages_ = 0;
+  file_position_ = PacketHeader::kSize;
   return KesFileSeek(file_, PacketHeader::kSize) >= 0;
 }
 
@@ -26,7 +28,8 @@ std::optional<StoredMsgHeader> PacketReader::NextMessage() {
   while (in_text_) NextTextPiece();
   const std::string bytes = ReadField(PackedMsgHeader::kSize, FieldTermType::kFixed);
   if (bytes.size() <= kTerminatorSize) return Stop(End::kComplete);
-  if (bytes.size() < PackedMsgHeader::kSize) return Stop(End::kShort);
+  ++messages_;
+  if (bytes.size() < PackedMsgHeader::kSize) return Stop(End::kCutInHeader);
   if (bytes.find_first_not_of('\0') == std::string::npos) return Stop(End::kComplete);
 
   const PackedMsgHeader packed = PackedMsgHeader::Decode(AsBytes(bytes));
@@ -35,9 +38,10 @@ std::optional<StoredMsgHeader> PacketReader::NextMessage() {
                          .OrigNet = packed.OrigNet,
                          .DestNet = packed.DestNet,
                          .Attribute = ReceivedAttribute(packed.Attribute)};
-  in_text_ = packed.Type == kPackedMsgType && ReadTerminated(header.DateTime) && ReadTerminated(header.ToUserName) &&
+  if (packed.Type != kPackedMsgType) return Stop(End::kInvalid);
+  in_text_ = ReadTerminated(header.DateTime) && ReadTerminated(header.ToUserName) &&
              ReadTerminated(header.FromUserName) && ReadTerminated(header.Subject);
-  if (!in_text_) return Stop(End::kInvalid);
+  if (!in_text_) return Stop(end_);
   return header;
 }
 
@@ -45,6 +49,8 @@ std::string PacketReader::NextTextPiece() {
   if (!in_text_) return {};
   std::string piece = ReadField(kTextPieceSize, FieldTermType::kUseNul);
   in_text_ = piece.size() == kTextPieceSize && !piece.ends_with('\0');
+  // Only the end of the file gives a short piece without its NUL.
+  if (!in_text_ && !piece.ends_with('\0')) Stop(End::kCutInText);
   return piece;
 }
 
@@ -61,11 +67,14 @@ std::string PacketReader::ReadField(size_t max_size, FieldTermType term) {
   return Failed() ? "" : field;
 }
 
+// Else the Ending says whether the file ended or the name is too long.
 template <size_t N>
 bool PacketReader::ReadTerminated(MsgField<N>& field) {
   const std::string text = ReadField(N, FieldTermType::kUseNul);
   field.Set(text);
-  return text.ends_with('\0');
+  if (text.ends_with('\0')) return true;
+  Stop(text.size() < N ? End::kCutInHeader : End::kInvalid);
+  return false;
 }
 
 bool PacketReader::FillBuffer() {
@@ -78,6 +87,7 @@ bool PacketReader::FillBuffer() {
     return false;
   }
   unread_ = AsText(buffer_).substr(0, count);
+  file_position_ += count;
   return count > 0;
 }
 

@@ -15,8 +15,9 @@ class PacketReader {
   // Why no more messages come.
   enum class End {
     kComplete,
-    kShort,    // the file ends within the fixed header of a message
-    kInvalid,  // a wrong message type, or a text field that does not end
+    kCutInHeader,  // the file ends within the header of a message or one of its names
+    kCutInText,    // the file ends before the NUL of a message's text
+    kInvalid,      // a wrong message type, or a name that does not end
     kReadError,
   };
 
@@ -33,11 +34,15 @@ class PacketReader {
   // the text before it is skipped.
   std::optional<StoredMsgHeader> NextMessage();
 
-  // The next piece of the text, of up to 512 bytes; the last one includes the NUL, if the file holds one. Empty after
-  // the last piece, and after a read error.
+  // The next piece of the text, of up to 512 bytes; the last one includes the NUL. Empty after the last piece, and
+  // after a read error. A text that the end of the file cuts short makes the Ending kCutInText.
   std::string NextTextPiece();
 
   End Ending() const { return end_; }
+  // Of the message read last, counted from 1.
+  int MessageCount() const { return messages_; }
+  // The offset in the file of the first byte not yet read.
+  int64_t Position() const { return file_position_ - std::ssize(unread_); }
   bool Failed() const { return end_ == End::kReadError; }
   KesErrorCode ReadError() const { return read_error_; }
 
@@ -57,6 +62,8 @@ class PacketReader {
   Bytes buffer_;
   std::string_view unread_;
   bool in_text_ = false;
+  int messages_ = 0;
+  int64_t file_position_ = 0;
   End end_ = End::kComplete;
   KesErrorCode read_error_ = KesErrorCode::kNone;
 };

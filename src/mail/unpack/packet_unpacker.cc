@@ -60,10 +60,12 @@ bool EventHolds(const StoredMsgHeader& header) {
 }  // namespace
 
 PacketOutcome PacketUnpacker::UnpackPacket(int64_t size) {
-  if (std::cmp_less_equal(size, PacketHeader::kSize)) {
+  if (size == 0) {
+    ShowStatus(StatusMode::kActivity, "  Empty packet deleted: " + path_);
     KesDeleteFile(path_);
     return PacketOutcome::kFinished;
   }
+  if (std::cmp_less(size, PacketHeader::kSize)) return SetAsideDamaged("Packet shorter than its header");
   if (!reader_.Open(path_)) {
     if (LastKesError == KesErrorCode::kFileNotFound) return PacketOutcome::kFinished;
     if (LastKesError == KesErrorCode::kAccessDenied) return PacketOutcome::kLeft;
@@ -103,9 +105,12 @@ PacketUnpacker::Ending PacketUnpacker::UnpackMessage(const StoredMsgHeader& head
 
   TextDetector detector;
   detector.Feed(first_piece);
-  if (!CopyText(message, file, detector) || reader_.Failed() || !file.Finish()) {
+  const bool copied = CopyText(message, file, detector);
+  // A text that the end of the file cuts short is not stored as a message: the .BAD file keeps it.
+  const bool damaged = reader_.Failed() || reader_.Ending() == PacketReader::End::kCutInText;
+  if (!copied || damaged || !file.Finish()) {
     attaches.Abandon();
-    return reader_.Failed() ? SetAsideDamaged() : ShowFailure(file.Path(), PacketOutcome::kLeft);
+    return damaged ? SetAsideDamaged() : ShowFailure(file.Path(), PacketOutcome::kLeft);
   }
   stored_any_ = true;
 
@@ -171,8 +176,7 @@ bool PacketUnpacker::Enter(const ReceivedMessage& message, uint32_t number, Flag
 }
 
 PacketOutcome PacketUnpacker::FinishPacket() {
-  const PacketReader::End end = reader_.Ending();
-  if (end != PacketReader::End::kComplete && end != PacketReader::End::kShort) return SetAsideDamaged();
+  if (reader_.Ending() != PacketReader::End::kComplete) return SetAsideDamaged();
   reader_.Close();
   // The sender has deleted its copy by now, so the messages must be on disk before the packet goes.
   if (stored_any_ && !KesSyncFileSystem(g_directories.Netmail)) {
@@ -180,7 +184,6 @@ PacketOutcome PacketUnpacker::FinishPacket() {
   }
   // The lines that tell of them go with them; on the same file system that sync has taken them already.
   CommitLog();
-  if (end == PacketReader::End::kShort) ShowStatus(StatusMode::kActivity, "  Short packet: " + path_);
   if (!KesDeleteFile(path_)) {
     ShowFileError(path_);
     MarkAsSpent();
@@ -188,12 +191,29 @@ PacketOutcome PacketUnpacker::FinishPacket() {
   return PacketOutcome::kFinished;
 }
 
-PacketOutcome PacketUnpacker::SetAsideDamaged() {
+std::string PacketUnpacker::Damage() const {
+  const auto cut = [this](std::string_view where) {
+    return "Packet cut short at byte " + std::to_string(reader_.Position()) + ", in the " + std::string(where) +
+           " of message " + std::to_string(reader_.MessageCount());
+  };
+  switch (reader_.Ending()) {
+    case PacketReader::End::kCutInHeader:
+      return cut("header");
+    case PacketReader::End::kCutInText:
+      return cut("text");
+    default:
+      return "Invalid packet data";
+  }
+}
+
+// The messages before the damage are stored, and the packet will not be unpacked again.
+PacketOutcome PacketUnpacker::SetAsideDamaged(std::optional<std::string> damage) {
   reader_.Close();
   if (reader_.Failed()) ShowFileError(path_, reader_.ReadError());
-  ShowStatus(StatusMode::kActivity, "? Invalid packet data: " + path_);
+  ShowStatus(StatusMode::kActivity, "? " + damage.value_or(Damage()) + ": " + path_);
+  if (stored_any_ && !KesSyncFileSystem(g_directories.Netmail)) ShowFileError(g_directories.Netmail);
   const MoveResult move =
-      MoveOrCopyFile(path_, ForceExtension(path_, "BAD"), {.CopyAllowed = true, .MakeUnique = true});
+      MoveOrCopyFile(path_, ForceExtension(path_, "BAD"), {.CopyAllowed = true, .MakeUnique = true, .Private = true});
   const std::string outcome =
       move ? "Renamed to " + move.Target
            : "Could not be renamed (" + (move.TooManyNames ? "No new name" : KesErrorText(LastKesError)) + ")";

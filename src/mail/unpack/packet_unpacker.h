@@ -48,7 +48,9 @@ class PacketUnpacker {
   Flags<RouteFlag> TransitRouteFlags(const ReceivedMessage& message);
   bool Enter(const ReceivedMessage& message, uint32_t number, Flags<RouteFlag> route_flags);
   PacketOutcome FinishPacket();
-  PacketOutcome SetAsideDamaged();
+  // Says what is wrong with the packet, as the reader found it.
+  std::string Damage() const;
+  PacketOutcome SetAsideDamaged(std::optional<std::string> damage = std::nullopt);
   void MarkAsSpent() const;
 
   std::string directory_;

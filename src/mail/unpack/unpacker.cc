@@ -143,7 +143,8 @@ class UnpackRun {
   }
 
   bool HandOverConferenceMail(const std::string& directory, const std::string& path) const {
-    const bool renamed = IsPacketName(path) || MoveOrCopyFile(path, ForceExtension(path, "PKT"), {.CopyAllowed = true});
+    const bool renamed =
+        IsPacketName(path) || MoveOrCopyFile(path, ForceExtension(path, "PKT"), {.CopyAllowed = true, .Private = true});
     if (!renamed)
       ShowStatus(StatusMode::kActivity,
                  "? " + path + ": Cannot rename file to .PKT (" + KesErrorText(LastKesError) + ")");

@@ -45,7 +45,10 @@ void IndexBuilder::AddAddressKey(const NodelistKey& key, NodeDataRef reference) 
   const std::string_view address = std::string_view(bytes).substr(0, NetAddress::kSize);
   TaSearchPath path;
   const std::optional<TaEntry> earlier = addresses_.TaSearchKey(path, address);
-  if (earlier && earlier->Key().starts_with(address)) addresses_.TaDeleteKey(earlier->Key(), earlier->Reference());
+  if (earlier && earlier->Key().starts_with(address)) {
+    addresses_.TaDeleteKey(earlier->Key(), earlier->Reference());
+    replaced_.insert(earlier->Reference());
+  }
   if (!addresses_.TaAddKey(bytes, reference.Pack())) run_.FailOnFullIndex(staged_.NewestPath(kAddressIndexName));
 }
 
@@ -70,6 +73,8 @@ bool IndexBuilder::BuildUserIndex() {
     return run_.FailOnFile(UserTempFileName(), error);
   }
   DeleteUserKeys();
+  // The sysop of a replaced entry must not lead a search by name to the system that replaced it.
+  std::erase_if(*entries, [this](const TaEntry& entry) { return replaced_.contains(entry.Reference()); });
 
   run_.Write("Sorting.. ");
   std::ranges::sort(*entries, {}, &TaEntry::Key);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/files/kes_file.h"
@@ -41,6 +42,7 @@ class IndexBuilder {
   StagedFiles& staged_;
   TaIndexFile addresses_;
   TaIndexFile users_;
+  std::unordered_set<uint32_t> replaced_;  // the references of address keys that a later one replaced
 
   // User keys arrive in no useful order, so they are collected in QXUSER.TMP and added once they are sorted.
   static constexpr size_t kUserKeyBufferSize = 59392;

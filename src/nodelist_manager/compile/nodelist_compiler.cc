@@ -7,6 +7,7 @@
 #include "nodelist_manager/compile/control_file.h"
 #include "nodelist_manager/compile/index_builder.h"
 #include "nodelist_manager/compile/internal_database.h"
+#include "nodelist_manager/compile/list_crc.h"
 #include "nodelist_manager/compile/phone_table_writer.h"
 #include "nodelist_manager/compile/source_parser.h"
 #include "nodelist_manager/compile/staged_files.h"
@@ -23,6 +24,7 @@ class NodelistCompiler {
   void Compile();
 
  private:
+  bool AcceptRawNodelist();
   bool BuildIndexes();
   bool ParseSources(IndexBuilder& indexes);
   bool WriteHeader();
@@ -34,6 +36,7 @@ class NodelistCompiler {
 };
 
 void NodelistCompiler::Compile() {
+  if (run_.FullCompile() && sources_.RawNodelist && !AcceptRawNodelist()) return;
   std::optional<ControlSettings> settings = ReadControlFile(run_, staged_);
   if (!settings) return;
   settings_ = std::move(*settings);
@@ -47,7 +50,28 @@ void NodelistCompiler::Compile() {
   }
 }
 
+// A list that a download cut short, or a damaged copy, would replace the whole database.
+bool NodelistCompiler::AcceptRawNodelist() {
+  const std::optional<ListCrc> crc = CheckListCrc(*sources_.RawNodelist);
+  if (!crc || crc->Matches()) return true;
+  const std::string damage = *sources_.RawNodelist + ": The CRC of the list is " + std::to_string(crc->Found) +
+                             ", its first line says " + std::to_string(crc->Stated);
+  if (g_manager.Verb == ManagerVerb::kForceCompile) {
+    run_.Report("! " + damage + "; compiled anyway");
+    return true;
+  }
+  run_.Report("? " + damage);
+  g_manager.ExitErrorLevel = ManagerResult::kBadSourceLine;
+  run_.Abort();
+  return false;
+}
+
 bool NodelistCompiler::BuildIndexes() {
+  // Compiling nothing would replace the database with an empty one.
+  if (!sources_.RawNodelist && !KesFileExists(staged_.NewestPath(kPrivateListName)) &&
+      !KesFileExists(staged_.NewestPath(kPointListName))) {
+    return run_.FailOnFile(RawNodelistPath("???"), KesErrorCode::kFileNotFound);
+  }
   IndexBuilder indexes(run_, staged_);
   if (!indexes.BeginIndexes()) return false;
   const bool parsed = ParseSources(indexes);

@@ -37,7 +37,8 @@ class EditorRun {
 
 void EditorRun::Run(std::string_view name) {
   WriteText(1, ScreenRows(), PadRight(kHint, ScreenColumns()), kNormalAttribute);
-  window_.LoadFile(name);
+  // A file that cannot be edited whole is not edited at all.
+  if (!window_.LoadFile(name)) return;
   while (true) {
     const Command command = window_.Process();
     if (command == Command::kError) return;

@@ -80,6 +80,15 @@ SaveAnswer SaveChangesDialog(std::string_view title) {
   return answer == 'N' ? SaveAnswer::kDiscard : SaveAnswer::kCancel;
 }
 
+bool OverwriteChangedDialog(std::string_view name) {
+  const char answer = ChoiceDialog({.Title = std::string(name),
+                                    .Message = "Changed on disk since it was loaded. Overwrite?",
+                                    .Buttons = {Highlighted("Y") + "es", Highlighted("N") + "o"},
+                                    .Hotkeys = {'Y', 'N'},
+                                    .DefaultKey = 'N'});
+  return answer == 'Y';
+}
+
 std::optional<int> AskLineNumber() {
   constexpr int kWidth = 19;
   constexpr int kMaxDigits = 4;

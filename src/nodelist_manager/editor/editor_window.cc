@@ -58,15 +58,22 @@ EditorWindow::EditorWindow(CommandProcessor& commands)
   Show();
 }
 
-void EditorWindow::LoadFile(std::string_view name) {
+bool EditorWindow::LoadFile(std::string_view name) {
   // An existing file keeps its spelling: in upper case the name might be another's.
   file_name_ = KesFileExists(name) ? std::string(name) : UpperCaseStr(name);
   new_file_ = true;
+  loaded_.reset();
   Text().Assign({});
   EditorMenuBarDraw(false);
   Update();
-  if (!name.empty()) LoadText();
+  const bool loaded = name.empty() || LoadText();
+  if (!loaded) {
+    file_name_.clear();
+    Text().Assign({});
+    Update();
+  }
   EditorMenuBarDraw(Text().ReadOnly());
+  return loaded;
 }
 
 bool EditorWindow::CloseCheck(std::string_view title) {
@@ -93,6 +100,8 @@ void EditorWindow::SaveAs() {
   while (const std::optional<std::string> name = AskFileName(kOutputPrompt, "Save file", file_name_)) {
     if (!IsReadOnlyFile(*name)) {
       file_name_ = *name;
+      // The prompt has asked about a file of that name.
+      loaded_ = KesQueryPathInfo(*name);
       SaveText();
       return;
     }
@@ -154,21 +163,45 @@ void EditorWindow::WriteBlock(std::string_view block) {
   if (!KesFileWriteAll(prompt.File(), block) || !KesFileClose(prompt.File())) FileErrorBox(block_file_name_);
 }
 
-void EditorWindow::LoadText() {
-  const std::optional<int64_t> size = KesGetFileSize(file_name_);
-  if (!size) return FileErrorBox(file_name_);
-  if (static_cast<size_t>(*size) > TextBuffer::kMaxSize) return ReportError(EditorError::kFileTooLarge);
+// False when the file is there but cannot be loaded whole.
+bool EditorWindow::LoadText() {
+  const std::optional<FileInfo> info = KesQueryPathInfo(file_name_);
+  if (!info) {
+    const bool absent = LastKesError == KesErrorCode::kFileNotFound;
+    FileErrorBox(file_name_);
+    return absent;
+  }
+  if (static_cast<size_t>(info->Size) > TextBuffer::kMaxSize) {
+    ReportError(EditorError::kFileTooLarge);
+    return false;
+  }
   const std::optional<Bytes> bytes = ReadWholeFile(file_name_);
-  if (!bytes) return FileErrorBox(file_name_);
-  if (!Text().Assign(Cleaned(*bytes, ' '))) return;
+  if (!bytes) {
+    FileErrorBox(file_name_);
+    return false;
+  }
+  if (!Text().Assign(Cleaned(*bytes, ' '))) return false;
   new_file_ = false;
+  loaded_ = info;
   if (IsReadOnlyFile(file_name_)) Text().SetReadOnly();
+  return true;
 }
 
 void EditorWindow::SaveText() {
+  if (!MayOverwrite()) return;
   if (!SaveWithBackup(file_name_, Text().Buffer().Text())) return FileErrorBox(file_name_);
   Text().MarkSaved();
   new_file_ = false;
+  loaded_ = KesQueryPathInfo(file_name_);
+}
+
+// Another program may have written the file while it was being edited; that is not to be lost unasked.
+bool EditorWindow::MayOverwrite() const {
+  const std::optional<FileInfo> now = KesQueryPathInfo(file_name_);
+  if (!now) return true;
+  const bool unchanged = loaded_ && EqualsIgnoreCase(loaded_->Name, now->Name) && loaded_->Size == now->Size &&
+                         loaded_->WriteTime == now->WriteTime;
+  return unchanged || OverwriteChangedDialog(file_name_);
 }
 
 // After a short read the text gets what did arrive.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,9 @@ class EditorWindow : public TextEditor {
   // Empty for a text that has no name yet.
   const std::string& FileName() const { return file_name_; }
 
-  // A file that cannot be loaded leaves a new, empty text under its name.
-  void LoadFile(std::string_view name);
+  // A file that does not exist gives a new, empty text under its name. One that cannot be loaded whole is refused
+  // with a message, and leaves an empty text without a name, so that no save can write over the file: false.
+  bool LoadFile(std::string_view name);
 
   // Offers to save a modified text. True when the text may go.
   bool CloseCheck(std::string_view title);
@@ -37,12 +39,14 @@ class EditorWindow : public TextEditor {
   void WriteBlock(std::string_view block) override;
 
  private:
-  void LoadText();
+  bool LoadText();
   void SaveText();
+  bool MayOverwrite() const;
   void InsertFile(KesFile& file, size_t size);
 
   std::string file_name_;
   bool new_file_ = true;
+  std::optional<FileInfo> loaded_;  // the file as it was when the text was loaded or last saved
   std::string block_file_name_;
 };
 

@@ -45,7 +45,8 @@ FaxFormat FaxFormat::Parse(std::string_view line) {
   const std::string fields = PadRight(line.substr(start), kStationAt);
   const auto digit = [&](size_t at) { return static_cast<uint8_t>(TakeDigitsAt(fields, at, 1).value_or(0)); };
   format.Rate = RateOf(TakeDigitsAt(fields, kRateAt, kRateDigits).value_or(0));
-  format.Resolution = digit(kResolutionAt);
+  // In the file's flags the next bit means two-dimensional coding.
+  format.Resolution = digit(kResolutionAt) == 0 ? 0 : 1;
   format.TwoDimensional = digit(kCodingAt) == 1;
   format.Width = ChoiceOf(kWidths, digit(kWidthAt));
   format.Length = ChoiceOf(kLengths, digit(kLengthAt));

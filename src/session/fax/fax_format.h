@@ -32,7 +32,7 @@ struct FaxFormat {
   Bytes EncodeFileHeader(int pages) const;
 
   int Rate = kDefaultRate;
-  uint8_t Resolution = 0;  // 0 is normal, anything else high
+  uint8_t Resolution = 0;  // 0 normal, 1 fine (any other digit of the modem)
   bool TwoDimensional = false;
   FaxWidth Width = kDefaultWidth;
   FaxLength Length = FaxLength::kA4;

@@ -29,6 +29,16 @@ constexpr int kHeaderPollTenths = 2;
 constexpr int kCancelCheckTenths = 100;
 constexpr int kDrainTenths = 50;
 constexpr size_t kBlockSize = 256;
+constexpr std::string_view kModemHangUpWords = "\r\nNO CARRIER";
+
+// What waits when carrier goes may end with the modem's words, which are no fax data.
+std::string WithoutModemWords(std::string data) {
+  const size_t end = data.find_last_not_of("\r\n");
+  if (end != std::string::npos && std::string_view(data).substr(0, end + 1).ends_with(kModemHangUpWords)) {
+    data.erase(end + 1 - kModemHangUpWords.size());
+  }
+  return data;
+}
 
 // True when data has come and carrier is still there.
 bool AskForPage() {
@@ -128,6 +138,10 @@ class FaxReceiver {
       ComWaitForData();
       return true;
     }
+    return Keep(block);
+  }
+
+  bool Keep(ByteSpan block) {
     if (!file_.Append(block)) return false;
     CountBytesReceived(std::ssize(block));
 
@@ -148,8 +162,21 @@ class FaxReceiver {
     } else if (ComCarrier()) {
       window_.Message("? Unable to initiate transfer of next page");
       return false;
+    } else {
+      return KeepCutPage();
     }
     return true;
+  }
+
+  // Carrier went while the next page was beginning: what did arrive of it is part of the fax.
+  bool KeepCutPage() {
+    std::string waiting;
+    std::array<uint8_t, kBlockSize> buffer{};
+    for (size_t count; (count = ComReadAvailable(buffer)) > 0;) waiting += AsText(ByteSpan(buffer).first(count));
+    waiting = WithoutModemWords(std::move(waiting));
+    if (waiting.empty()) return true;
+    window_.ShowPage(++pages_);
+    return Keep(AsBytes(waiting));
   }
 
   bool FaxCancelRequested() {
@@ -168,6 +195,10 @@ class FaxReceiver {
     }
     if (!file_.Finish(format_.EncodeFileHeader(pages_))) return false;
     ComPurgeInput();
+    if (!last_bytes_.empty()) {
+      window_.Message("! " + file_.Path() + ": Page " + std::to_string(pages_) +
+                      " ends without its end-of-page pattern");
+    }
     window_.Message(RcvdLogText(file_.Path(), clock_.TransferRateText(BytesSoFar())));
     return true;
   }

@@ -28,7 +28,10 @@ std::optional<ExistingFile> Compare(const FileInfo& existing, const AnnouncedFil
   if (rules.ReuseEmpty && existing.Size == 0 && writable) return ExistingFile::kEmpty;
   if (!rules.CanResume || announced.Time == 0 || existing.WriteTime != announced.Time) return std::nullopt;
   if (existing.Size == announced.Size) return ExistingFile::kIdentical;
-  if (existing.Size < announced.Size && writable) return ExistingFile::kPartial;
+  // A complete file of the same name and date may well be another system's: only what a transfer left is resumed.
+  if (existing.Size < announced.Size && writable && existing.Attr.Has(KesFileAttr::kUnfinished)) {
+    return ExistingFile::kPartial;
+  }
   return std::nullopt;
 }
 
@@ -99,9 +102,12 @@ bool IncomingFile::Open(std::optional<int64_t> resume_from) {
   if (announced_.Size > kMaxFileSize) return Report(Fail(KesErrorCode::kRequestTooLarge));
   if (!CheckDiskSpaceFor(announced_.Size - start_, path_)) return Fail(KesErrorCode::kInsufficientDiskSpace);
 
+  // Mail packets carry the session password.
+  const bool mail = ClassifyReceivedName(FileNamePart(path_)) != ReceivedKind::kOther;
+  const OpenMode create_mode = kUpdateDenyAll | (mail ? KesOpenMode::kPrivate : OpenMode{});
   const bool opened = resume_from ? KesFileOpen(path_, kUpdateDenyAll, file_) && KesFileSeek(file_, start_) == start_
-                                  : KesFileCreateNew(path_, kUpdateDenyAll, file_);
-  if (!Report(opened)) return false;
+                                  : KesFileCreateNew(path_, create_mode, file_);
+  if (!Report(opened && (resume_from || KesMarkUnfinished(path_, true)))) return false;
   if (KesFileIsDevice(file_)) {
     KesFileClose(file_);
     LogFileIsDevice(path_);
@@ -129,7 +135,7 @@ bool IncomingFile::WriteBlock(std::span<const uint8_t> block) {
 }
 
 bool IncomingFile::Commit() {
-  if (!SyncAndClose()) return false;
+  if (!SyncAndClose() || !Report(KesMarkUnfinished(path_, false))) return false;
   ListReceivedFile(context_, path_, announced_);
   if (!g_program.TerminalModeActive) CountTransferredFile(path_);
   TheSessionWindow().AddReceivedFile(BytesReceived());

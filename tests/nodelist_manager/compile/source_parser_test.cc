@@ -27,7 +27,7 @@ TEST_F(SourceParserTest, TheStructureGivesEachLineItsAddressAndBoss) {
   EXPECT_FALSE(UserlistCursor().Next());
 }
 
-TEST_F(SourceParserTest, TheLastLineForAnAddressWinsAndAllKeepTheirSysops) {
+TEST_F(SourceParserTest, TheLastLineForAnAddressWinsWithItsSysop) {
   dir_.Write("NODELIST.001", "Zone,2,Europe\n,1,First,X,Al_One\nDown,1,Second,X,Al_Two\n,2,Raw,X,Al_Raw\n");
   dir_.Write("QXNET.PVT", "Zone,2,Europe\nHub,2,Mine,X,Al_Own\n");
   ASSERT_EQ(Compile(), 0);
@@ -35,7 +35,12 @@ TEST_F(SourceParserTest, TheLastLineForAnAddressWinsAndAllKeepTheirSysops) {
   EXPECT_THAT(AddressKeys(), ElementsAre("2:2/0 0/0 1", "2:2/1 0/0 7", "2:2/2 2/0 4"));
   EXPECT_EQ(Find("2:2/1")->SystemName, "Second");
   EXPECT_EQ(Find("2:2/2")->SystemName, "Mine");
-  EXPECT_EQ(ReadNodeByReference(UserlistCursor().Search("RAW AL")->Reference)->SystemName, "Raw");
+  EXPECT_EQ(ReadNodeByReference(UserlistCursor().Search("OWN AL")->Reference)->SystemName, "Mine");
+  EXPECT_EQ(ReadNodeByReference(UserlistCursor().Search("TWO AL")->Reference)->SystemName, "Second");
+  for (const char* replaced : {"RAW AL", "ONE AL"}) {
+    const std::optional<UserlistEntry> user = UserlistCursor().Search(replaced);
+    EXPECT_FALSE(user && user->Key.Name.starts_with(replaced)) << replaced;
+  }
 }
 
 TEST_F(SourceParserTest, ABadLineStopsTheCompileUnlessItIsToBeIgnored) {

@@ -136,9 +136,12 @@ TEST_F(EditFileTest, AModifiedTextIsLeftOnlySavedOrOnPurpose) {
   EXPECT_EQ(PeekKeyWord(), Key::kAltQ);
 }
 
-TEST_F(EditFileTest, AFileThatCannotBeLoadedLeavesANewText) {
-  operator_.Sees("File too large to edit").Press(Key::kEsc).Sees("(new file)").Press(Key::kCtrlS);
-  EditFile(dir_.Write("LARGE", std::string(TextBuffer::kMaxSize + 1, 'x')));
+TEST_F(EditFileTest, AFileThatCannotBeLoadedWholeIsNotEditedAndAMissingOneIsNew) {
+  const std::string large(TextBuffer::kMaxSize + 1, 'x');
+  operator_.Sees("File too large to edit").Press(Key::kEsc);
+  EditFile(dir_.Write("LARGE", large));
+  EXPECT_TRUE(dir_.Read("LARGE") == large);
+  EXPECT_THAT(dir_.List(), testing::ElementsAre("LARGE"));
 
   operator_.Sees("File not found").Press(Key::kEsc).Type("one\r").Press(Key::kAltF).Press(Key::kEnter).Type("y");
   operator_.Sees("(no filename)").Press(Key::kF3).Press(Key::kEsc).Press(Key::kCtrlS);

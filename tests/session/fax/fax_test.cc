@@ -28,7 +28,7 @@ TEST(FaxFormat, ReadsTheHeaderLineAndKeepsTheDefaultsForWhatIsNotThere) {
   const std::pair<std::string, std::string> cases[] = {
       {"S1440V1T1R2L2C0   Far Away", "14400 1 2D 2432 2 Far Away"},
       {"xS1200V0T2R1L1C0", "12000 0 1D 2048 1 Unknown number"},
-      {"S4800V2T0R9L9C0 1", "4800 2 1D 1728 0 1"},
+      {"S4800V2T0R9L9C0 1", "4800 1 1D 1728 0 1"},
       {"S0300V?T?R?L?C? 1", "9600 0 1D 1728 0 1"},
       {"S1440V1T1R2L2C0", "9600 0 1D 1728 0 Unknown number"},
       {"a line that ends in S", "9600 0 1D 1728 0 Unknown number"},
@@ -83,6 +83,21 @@ TEST_F(Fax, CutOffInMidPageIsKeptPrintedAndCountsAsMail) {
   EXPECT_THAT(folder_.MessageText(1), HasSubstr("Remote ID: 555 1234 (DFRS: ~NMBR=42)\r"));
   EXPECT_TRUE(g_netmail_index.NewFaxReceived() && g_pending.ReceivedMailPending);
   EXPECT_EQ(g_statistics.Today.CompletedSessions, 1);
+}
+
+TEST_F(Fax, CarrierLostAsTheNextPageBeginsKeepsWhatArrivedOfIt) {
+  peer_.Await(kDc2).Send(kHeader + kPage).Await(kDc2).Send("\nhalf").HangUp();
+  EXPECT_EQ(CatchExit(ReceiveFax), ConfiguredExit(kMailLevel));
+  EXPECT_EQ(folder_.Read("printed"), "ZyXEL\0\2\0\0\0\xC0\6\2\0\0\0"s + kPage + "\nhalf");
+  EXPECT_THAT(folder_.TakeLog(), testing::Contains(testing::MatchesRegex("! .*03FEB001.FAX: Page 2 ends without its "
+                                                                         "end-of-page pattern")));
+
+  // A page that ended whole, and the modem's words after the call, leave no such line.
+  peer_.NewCall();
+  peer_.Await(kDc2).Send(kHeader + kPage).Await(kDc2).Send("\r\nNO CARRIER\r\n").HangUp();
+  EXPECT_EQ(CatchExit(ReceiveFax), ConfiguredExit(kMailLevel));
+  EXPECT_EQ(folder_.Read("printed"), "ZyXEL\0\2\0\0\0\xC0\6\1\0\0\0"s + kPage);
+  EXPECT_THAT(folder_.TakeLog(), testing::Not(testing::Contains(HasSubstr("end-of-page pattern"))));
 }
 
 TEST_F(Fax, ThatEndsEarlyIsAFailedSessionAndLeavesNothing) {

@@ -181,7 +181,7 @@ TEST_F(XmodemTest, OnlyTheSameFileIsSkipped) {
 }
 
 TEST_F(XmodemTest, PartOfTheFirstBlockIsResumedToo) {
-  station_.Existing("A", data_.substr(0, 100));
+  station_.Unfinished("A", data_.substr(0, 100));
   Transfer({{station_.Outgoing("a", data_.substr(0, 300))}});
   EXPECT_THAT(call_.Receiver.Sent, HasSubstr(std::string(AsText(EncodeResyncPacket(1)))));
   EXPECT_EQ(station_.Received("A"), data_.substr(0, 300));
@@ -403,7 +403,7 @@ TEST_F(XmodemTest, BadResyncPacketsAreRefused) {
 }
 
 TEST_F(XmodemTest, ThreeUnansweredResyncRoundsFail) {
-  station_.Existing("A", std::string(1000, 'x'));
+  station_.Unfinished("A", std::string(1000, 'x'));
   ReceiveFrom([](LineEnd& line) { line.Say(SeaLinkHeader({{"a", 2000, kTestFileTime}, "", false, true})); });
   EXPECT_FALSE(received_);
   EXPECT_EQ(call_.CallSeconds(), 90);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "foundation/files/file_ops.h"
 #include "foundation/process/program.h"
@@ -177,9 +178,16 @@ TEST_F(ZmodemTest, CutFileIsNotListedThenResumedThenSkipped) {
   EXPECT_THAT(station_.Listed(), IsEmpty());
   EXPECT_EQ(g_transfer_totals.FilesReceived, 0);
   EXPECT_THAT(station_.TakeLog(), HasSubstr("? Rcvd " + InPath("A.$00, ") + cut + "b (incomplete)"));
+  // A packet carries a password; the sticky bit marks what is left to resume.
+  using std::filesystem::perms;
+  const auto permissions = [&] {
+    return std::filesystem::status(station_.Files.Path("in/A.$00")).permissions() & perms::mask;
+  };
+  EXPECT_EQ(permissions(), perms::owner_read | perms::owner_write | perms::sticky_bit);
 
   Transfer({{path}});
   EXPECT_TRUE(station_.Received("A.$00") == data_);
+  EXPECT_EQ(permissions(), perms::owner_read | perms::owner_write);
   EXPECT_LT(call_.Sender.Sent.size(), 60'000);
   EXPECT_THAT(station_.TakeLog(), HasSubstr("% Resuming from " + cut + " (A.$00)"));
 
@@ -194,13 +202,15 @@ TEST_F(ZmodemTest, CutFileIsNotListedThenResumedThenSkipped) {
 TEST_F(ZmodemTest, OtherFilesOfTheSameNameAreLeftAlone) {
   station_.Existing("OLDER.ZIP", "ne", kTestFileTime - 2);
   station_.Existing("LONGER.ZIP", "new and more");
+  station_.Existing("COMPLETE.ZIP", "ne");
   KesSetFileAttr(station_.Existing("LOCKED.ZIP", "ne"), KesFileAttr::kReadOnly);
   station_.Files.MakeDir("in/DIR");
   const std::string path = station_.Outgoing("a", "new");
-  Transfer({{path, "older.zip"}, {path, "longer.zip"}, {path, "locked.zip"}, {path, "dir"}});
-  for (const char* name : {"OLDER.ZI1", "LONGER.ZI1", "LOCKED.ZI1", "DIR.001"})
+  Transfer({{path, "older.zip"}, {path, "longer.zip"}, {path, "complete.zip"}, {path, "locked.zip"}, {path, "dir"}});
+  for (const char* name : {"OLDER.ZI1", "LONGER.ZI1", "COMPLETE.ZI1", "LOCKED.ZI1", "DIR.001"})
     EXPECT_EQ(station_.Received(name), "new");
   EXPECT_EQ(station_.Received("OLDER.ZIP"), "ne");
+  EXPECT_EQ(station_.Received("COMPLETE.ZIP"), "ne");
   EXPECT_THAT(station_.TakeLog(), HasSubstr("% Duplicate name: OLDER.ZIP --> OLDER.ZI1"));
 }
 
