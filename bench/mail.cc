@@ -115,9 +115,9 @@ void RequireUnpacked(const test::TestStation& station, size_t messages) {
     Require(header.FromUserName.Text() == sent.From && header.ToUserName.Text() == sent.To,
             "every message keeps its names");
     Require(seen.insert(serial).second, "no message is stored twice");
-    Require(contents.substr(StoredMsgHeader::kSize) ==
-                UnpackText(serial, UnpackDestination(serial), kUnpackOrigin) + '\0',
-            "every message keeps its text");
+    Require(
+        contents.substr(StoredMsgHeader::kSize) == UnpackText(serial, UnpackDestination(serial), kUnpackOrigin) + '\0',
+        "every message keeps its text");
   }
   Require(seen.size() == messages, "every message is unpacked");
 }

@@ -33,7 +33,7 @@ using Spellings = std::vector<std::string>;
 // How the names on the way to a directory were found, to know when that way must be looked up again.
 struct Way {
   std::vector<ListedName> Listed;  // The names that listings gave.
-  bool Guessed = false;                  // A name was found in a directory that could not be listed.
+  bool Guessed = false;            // A name was found in a directory that could not be listed.
 };
 
 // Appends `name` to the directory in `resolved` as the host spells it, or sets the error and appends it as it is.

@@ -77,7 +77,9 @@ TEST_F(Log, BuffersDuringASessionAndClosesOnAnError) {
 TEST_F(Log, WritesEachLineAtOnceAndSyncsItAtMostOnceASecond) {
   OpenLog(true);
   const test::FileFaults faults;
-  const auto syncs = [&] { return std::ranges::count(faults.Calls(), FileOperation::kSync, &test::FileFaults::Call::Operation); };
+  const auto syncs = [&] {
+    return std::ranges::count(faults.Calls(), FileOperation::kSync, &test::FileFaults::Call::Operation);
+  };
   for (int line = 0; line < 100; ++line) ASSERT_TRUE(Logged("  Msg " + std::to_string(line)).ends_with("\r\n"));
   EXPECT_EQ(syncs(), 0);
   clock_.AdvanceMs(1000);
