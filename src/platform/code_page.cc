@@ -57,6 +57,13 @@ char32_t GlyphOf(char c) {
   return byte < kFirstSpecial ? byte : kSpecialGlyphs[byte - kFirstSpecial];
 }
 
+std::string GlyphText(std::string_view text) {
+  std::string glyphs;
+  glyphs.reserve(text.size());
+  for (const char c : text) AppendUtf8(GlyphOf(c), glyphs);
+  return glyphs;
+}
+
 std::optional<char> CharOfGlyph(char32_t glyph) {
   if (glyph >= kFirstPrintable && glyph < kFirstSpecial) return static_cast<char>(glyph);
   const size_t index = kSpecialGlyphs.find(glyph);

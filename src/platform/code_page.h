@@ -23,4 +23,7 @@ std::optional<char> CharOfGlyph(char32_t glyph);
 
 void AppendUtf8(char32_t glyph, std::string& out);
 
+// The text in UTF-8, every byte as the screen shows it.
+std::string GlyphText(std::string_view text);
+
 }  // namespace qx

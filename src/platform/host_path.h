@@ -17,7 +17,9 @@ struct ResolvedPath {
 
 ResolvedPath ResolvePath(std::string_view path);
 
-// The form of `path` to hand to a child program.
+// The host path as it is spelled on disk: "/" between names, no drive letter, and the real case of every name that
+// exists; a name that does not exist keeps the case in which it would be created. It is what a child program is
+// handed and what a person reads wherever a path is shown.
 std::string HostPath(std::string_view path);
 
 // The absolute host path without links, "." and "..". Names that do not exist are left as given.

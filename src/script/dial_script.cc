@@ -129,7 +129,7 @@ ScriptOutcome RunDialScript(ScriptCall call) {
   const ScopedValue running(g_modem.ScriptRunning, true);
   const ScopedValue bottom_line(g_main_screen.BottomLineEnabled, false);
   const ScopedValue escaping(g_session.ZmodemRealEscape, !g_program.TerminalModeActive);
-  const ScopeExit drop_keys(FlushKeys);
+  const ScopeExit drop_keys(FlushTypedKeys);
   return RunInWindow(call, name);
 }
 

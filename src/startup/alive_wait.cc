@@ -4,6 +4,7 @@
 #include "foundation/files/paths.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/time/deadline.h"
+#include "platform/host_path.h"
 #include "platform/screen.h"
 #include "startup/semaphores.h"
 
@@ -49,7 +50,7 @@ AliveWait WaitForAliveSemaphore() {
   const std::optional<UnixTime> first_time = KesGetFileTime(name);
   if (!first_time) return AliveWait::kClear;
   ConsoleWriteLine();
-  ConsoleWrite("Waiting (60s) for " + FileNamePart(name) + " semaphore to clear..");
+  ConsoleWrite("Waiting (60s) for " + FileNamePart(HostPath(name)) + " semaphore to clear..");
   const AliveWait result = WatchFile(name, *first_time);
   ConsoleWriteLine();
   SetCursorShape(CursorShape::kNormal);

@@ -17,6 +17,7 @@
 #include "line/port/port.h"
 #include "mail/outbound/bundle_manager.h"
 #include "mail/outbound/call_list.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
 #include "startup/config/system_setup.h"
@@ -172,7 +173,7 @@ TEST_F(ScriptTest, AMistakeIsShownAndLoggedAndEndsTheRun) {
     EXPECT_THAT(station_.TakeLog(), testing::ElementsAre(HasSubstr(error), "? TEST.SCR: Script failed"));
   }
   EXPECT_EQ(RunDialScript({.FileName = SystemFile("none")}).Result, kError);
-  EXPECT_THAT(station_.Log(), HasSubstr("Unable to open script " + UpperCaseStr(SystemFile("NONE.SCR: "))));
+  EXPECT_THAT(station_.Log(), HasSubstr("Unable to open script " + HostPath(SystemFile("NONE.SCR")) + ": "));
 }
 
 TEST_F(ScriptTest, WaitsEndWithTheirTextTheirTimeOrTheCarrier) {

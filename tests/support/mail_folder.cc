@@ -105,7 +105,8 @@ std::vector<std::string> MailFolder::TakeLog() {
   const std::string log = Read(kLogName);
   std::vector<std::string> lines;
   for (std::string& line : SplitWords(log.substr(std::exchange(log_taken_, log.size())), "\r\n")) {
-    if (!line.starts_with("--")) lines.push_back(line.erase(2, kTimeSize));
+    // The class is one character, which may take more than one byte.
+    if (!line.starts_with("--")) lines.push_back(line.erase(line.find(' ', 1) + 1, kTimeSize));
   }
   return lines;
 }

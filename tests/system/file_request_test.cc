@@ -133,7 +133,7 @@ TEST(Stations, ReceiveABarkUpdateBesideTheFilesThatItRenews) {
   EXPECT_THAT(alpha.List("lists"), testing::UnorderedElementsAre("n.2", "N.PKT"));
   EXPECT_EQ(alpha.Read("lists/N.PKT"), "newer");
   EXPECT_THAT(alpha.ReceivedFiles(), ElementsAre("FIRST=plain"));
-  EXPECT_THAT(alpha.Log(), HasSubstr("\\first: No target exists"));
+  EXPECT_THAT(alpha.Log(), HasSubstr("/first: No target exists"));
   EXPECT_THAT(bravo.Log(), HasSubstr("UDRQ: N.* (>"));
 }
 

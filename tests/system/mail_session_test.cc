@@ -146,6 +146,10 @@ TEST_P(EachHandshake, CarriesMailAndFilesBothWays) {
     EXPECT_EQ(station->CountInLog("Password protected mail session"), 1);
     EXPECT_EQ(station->CountInLog(kCompleted), 1);
     EXPECT_THAT(station->Log(), testing::Not(HasSubstr("\n? ")));
+    // Every file that arrived has its rate, however quickly it came, and every path is the host's.
+    EXPECT_THAT(station->Log(),
+                testing::AllOf(HasSubstr(" CPS"), testing::Not(testing::ContainsRegex(" [1-9][0-9]*b, 0 CPS")),
+                               testing::Not(HasSubstr("\\"))));
   }
 
   const std::vector<MailHistoryRecord> placed = alpha_.History("OUTBOUND.HIS");

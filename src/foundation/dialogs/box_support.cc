@@ -16,7 +16,6 @@ BoxKeyWait::BoxKeyWait(int timeout_tenths) {
 std::string FitToBox(std::string_view text) {
   constexpr int kMargins = 10;
   const int room = ScreenColumns() - kMargins;
-  if (static_cast<int>(text.size()) <= room) return std::string(text);
   return CutText(AbbreviatePath(text, room), static_cast<size_t>(room));
 }
 

@@ -19,7 +19,8 @@ class BoxKeyWait {
   SavedKeyWait saved_;
 };
 
-// The text, short enough for a box on this screen: a path loses leading directories first, then any text its end.
+// The text, short enough for a box on this screen: a path shows in its host form and loses leading directories first,
+// then any text its end.
 std::string FitToBox(std::string_view text);
 
 }  // namespace qx

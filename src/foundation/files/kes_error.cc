@@ -1,6 +1,7 @@
 #include "foundation/files/kes_error.h"
 
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 
 namespace qx {
 namespace {
@@ -108,7 +109,7 @@ std::string KesErrorText(KesErrorCode error) {
 }
 
 std::string FileErrorText(std::string_view name, KesErrorCode error) {
-  return std::string(name) + ": " + KesErrorText(error);
+  return HostPath(name) + ": " + KesErrorText(error);
 }
 
 }  // namespace qx

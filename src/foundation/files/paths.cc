@@ -22,14 +22,6 @@ bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'
 // "C:", the only drive.
 std::string RootDrive() { return ProgramPath("/").substr(0, 2); }
 
-// The length of what AbbreviatePath must keep: the drive and root, or the server and share. 0 for any other path.
-size_t FixedHeadLength(std::string_view path) {
-  if (HasDrive(path)) return path.substr(2).starts_with('\\') ? 3 : 0;
-  if (!path.starts_with("\\\\")) return path.starts_with('\\') ? 1 : 0;
-  const size_t behind_server = path.find('\\', 2);
-  return behind_server == std::string_view::npos ? 0 : path.find('\\', behind_server + 1) + 1;
-}
-
 }  // namespace
 
 std::string SlashToBackslash(std::string_view path) { return ReplaceChar(path, '/', '\\'); }
@@ -102,14 +94,14 @@ bool IsMailBundleName(std::string_view path) {
 }
 
 std::string AbbreviatePath(std::string_view path, int max_length) {
-  constexpr std::string_view kEllipsis = "...\\";
-  const std::string full = SlashToBackslash(path);
-  const size_t head = FixedHeadLength(full);
-  std::string text(path);
-  if (head == 0 || max_length < std::ssize(kEllipsis)) return text;
-  for (size_t end = full.find('\\', head); end != std::string::npos && std::ssize(text) > max_length;
-       end = full.find('\\', end + 1)) {
-    text = CutText(full, head).append(kEllipsis).append(full, end + 1);
+  constexpr std::string_view kEllipsis = ".../";
+  if (!HasDrive(path) && !path.starts_with('\\') && !path.starts_with('/')) return std::string(path);
+  const std::string full = HostPath(path);
+  std::string text = full;
+  if (max_length < std::ssize(kEllipsis) + 1) return text;
+  for (size_t end = full.find('/', 1); end != std::string::npos && std::ssize(text) > max_length;
+       end = full.find('/', end + 1)) {
+    text = "/" + std::string(kEllipsis) + full.substr(end + 1);
   }
   return text;
 }

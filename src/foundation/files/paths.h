@@ -42,7 +42,8 @@ bool IsNumericBaseName(std::string_view name);
 // True for a name such as "0000FFFF.MO0".
 bool IsMailBundleName(std::string_view path);
 
-// For display: a full path with leading directories replaced by "...". It may still be longer than `max_length`.
+// For display: a full path in its host form, with leading directories replaced by "...". It may still be longer than
+// `max_length`. Text that does not start with a drive or a separator stays as it is.
 std::string AbbreviatePath(std::string_view path, int max_length);
 
 // The full path, its directory part in upper case, without a separator at the end.

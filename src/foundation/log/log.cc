@@ -15,6 +15,7 @@
 #include "foundation/time/deadline.h"
 #include "foundation/time/now.h"
 #include "foundation/time/time_text.h"
+#include "platform/code_page.h"
 #include "platform/screen.h"
 
 namespace qx {
@@ -103,8 +104,9 @@ void LogWrite(std::string_view text) {
   }
   if (line[0] == kHeaderClass) record = DayHeader(now);
   if (line.size() > 1) {
-    record += std::string{line[0], ' '} + FormatTimeHms(now.Hour, now.Min, now.Sec) + "  " + line.substr(2);
-    record = CutText(record, kMaxTextLength - kLineEnd.size()).append(kLineEnd);
+    const std::string entry =
+        std::string{line[0], ' '} + FormatTimeHms(now.Hour, now.Min, now.Sec) + "  " + line.substr(2);
+    record += GlyphText(CutText(entry, kMaxTextLength - kLineEnd.size())) + std::string(kLineEnd);
   }
 
   if (!g_log.Buffer.Write(record)) CloseLog();

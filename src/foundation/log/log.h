@@ -28,7 +28,8 @@ bool IsLogLineClass(char c);
 bool LogClassEnabled(char line_class);
 
 // `text` is the class character, a blank and the message; ">" alone gives a day header. No character in it can start a
-// new line. A write error closes the log silently. LastKesError is left as it was.
+// new line: the log is UTF-8 text, every byte written as the screen shows it, control bytes included. A write error
+// closes the log silently. LastKesError is left as it was.
 void LogWrite(std::string_view text);
 
 // Appends to the configured file, or creates it. When that fails, OpenLog ends the program with errorlevel 2.

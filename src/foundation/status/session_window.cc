@@ -11,6 +11,7 @@
 #include "foundation/status/product_names.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
+#include "foundation/time/deadline.h"
 #include "foundation/time/now.h"
 #include "foundation/time/time_text.h"
 #include "toolkit/glyphs.h"
@@ -162,7 +163,7 @@ void SessionWindow::StatusText(std::string_view text) {
 
 void SessionWindow::Reset() {
   file_ = {};
-  session_seconds_ = 0;
+  session_milliseconds_ = 0;
   protocol_ = TransferProtocolLetter::kNone;
   dirty_ |= Flags(Field::kAll).Without(Field::kRemoteInfo);
 }
@@ -204,9 +205,10 @@ void SessionWindow::SetRemaining(int64_t seconds) {
   dirty_.Set(Field::kRemaining);
 }
 
-void SessionWindow::SetSessionTime(int64_t seconds) {
-  session_seconds_ = seconds;
+void SessionWindow::SetSessionTime(int64_t milliseconds) {
+  session_milliseconds_ = milliseconds;
   dirty_.Set(Field::kSessionTime);
+  if (sent_.Bytes + received_.Bytes > 0) UpdateSessionCps();
 }
 
 void SessionWindow::SetProtocol(TransferProtocolLetter letter) {
@@ -235,8 +237,8 @@ void SessionWindow::AddFile(Totals& totals, int64_t bytes) {
 }
 
 void SessionWindow::UpdateSessionCps() {
-  if (session_seconds_ == 0) return;
-  session_cps_ = (sent_.Bytes + received_.Bytes) / session_seconds_;
+  if (session_milliseconds_ == 0) return;
+  session_cps_ = RatePerSecond(sent_.Bytes + received_.Bytes, session_milliseconds_);
   dirty_.Set(Field::kSessionCps);
 }
 
@@ -300,7 +302,9 @@ void SessionWindow::DrawFileFields() {
 }
 
 void SessionWindow::DrawSessionFields() {
-  if (dirty_.Has(Field::kSessionTime)) WriteValue(window_, kSessionTimePlace, FormatDuration(session_seconds_));
+  if (dirty_.Has(Field::kSessionTime)) {
+    WriteValue(window_, kSessionTimePlace, FormatDuration(session_milliseconds_ / kMsPerSecond));
+  }
   if (dirty_.Has(Field::kSessionCps) && ShowsSessionCps()) {
     WriteValue(window_, kSessionCpsPlace, session_cps_ == 0 ? "n/a" : std::to_string(session_cps_));
   }
@@ -352,7 +356,7 @@ SessionWindow& TheSessionWindow() {
 
 void RefreshSessionElapsed() {
   if (!SessionWindowOpen() || !ElapsedRefreshDue()) return;
-  g_session_window->SetSessionTime(ElapsedSeconds());
+  g_session_window->SetSessionTime(ElapsedMilliseconds());
   g_session_window->Draw();
 }
 

@@ -59,7 +59,7 @@ class SessionWindow {
   void SetBlockSize(int bytes);
   void SetFileCps(int64_t cps);
   void SetRemaining(int64_t seconds);
-  void SetSessionTime(int64_t seconds);
+  void SetSessionTime(int64_t milliseconds);
   void SetProtocol(TransferProtocolLetter letter);
   // Shows when the protocol is next drawn.
   void SetSecure(bool secure) { secure_ = secure; }
@@ -111,7 +111,7 @@ class SessionWindow {
   CurrentFile file_;
   Totals sent_;
   Totals received_;
-  int64_t session_seconds_ = 0;
+  int64_t session_milliseconds_ = 0;
   int64_t session_cps_ = 0;
   TransferProtocolLetter protocol_ = TransferProtocolLetter::kNone;
   bool secure_ = false;

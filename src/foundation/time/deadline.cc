@@ -10,6 +10,10 @@ namespace qx {
 
 int64_t NowMs() { return CurrentClock().MonotonicMs(); }
 
+int64_t RatePerSecond(int64_t bytes, int64_t milliseconds) {
+  return bytes * kMsPerSecond / std::max<int64_t>(milliseconds, 1);
+}
+
 Deadline SetDeadline(int64_t tenths) { return {NowMs() + tenths * kMsPerTenth}; }
 
 bool DeadlinePassed(Deadline deadline) { return DeadlineWithin(deadline, 0); }

@@ -23,6 +23,9 @@ inline constexpr Deadline kDeadlineOff;
 // The clock of the deadlines, for measuring elapsed time.
 int64_t NowMs();
 
+// Bytes per second over `milliseconds`; what took less than a millisecond counts as one.
+int64_t RatePerSecond(int64_t bytes, int64_t milliseconds);
+
 // With 0 or less it has passed already.
 Deadline SetDeadline(int64_t tenths);
 

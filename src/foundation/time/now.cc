@@ -44,7 +44,8 @@ void StartElapsedClock(bool start) {
   g_elapsed.StartSecondOfDay = SnapshotNow().SecondOfDay();
 }
 
-int ElapsedSeconds() { return static_cast<int>((NowMs() - g_elapsed.StartMs) / kMsPerSecond); }
+int ElapsedSeconds() { return static_cast<int>(ElapsedMilliseconds() / kMsPerSecond); }
+int64_t ElapsedMilliseconds() { return NowMs() - g_elapsed.StartMs; }
 int ElapsedStartSeconds() { return g_elapsed.StartSecondOfDay; }
 std::string ElapsedTimeText() { return FormatDuration(ElapsedSeconds()); }
 

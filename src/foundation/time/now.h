@@ -24,6 +24,7 @@ int32_t MillisecondsToday();
 // Makes a refresh due and, with `start`, starts counting from now. Setting the wall clock does not disturb the count.
 void StartElapsedClock(bool start = true);
 int ElapsedSeconds();
+int64_t ElapsedMilliseconds();
 
 // The second of the day at which it was started.
 int ElapsedStartSeconds();

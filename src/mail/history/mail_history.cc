@@ -11,6 +11,7 @@
 #include "foundation/status/status_line.h"
 #include "foundation/time/now.h"
 #include "mail/history/history_file.h"
+#include "platform/host_path.h"
 #include "startup/activity_monitor.h"
 #include "startup/config/mailer_setup.h"
 #include "startup/config/system_setup.h"
@@ -43,7 +44,7 @@ bool StartHistory(HistoryFile& file, const std::string& name) {
     file.Delete();
     return false;
   }
-  if (!g_program.TerminalModeActive) ShowStatus(StatusMode::kActivity, "+ Created new " + name);
+  if (!g_program.TerminalModeActive) ShowStatus(StatusMode::kActivity, "+ Created new " + HostPath(name));
   return true;
 }
 
@@ -98,8 +99,8 @@ void PackFile(const std::string& name) {
                     file.CutAt(kRecordSize + std::ssize(packed.Records)) &&
                     file.WriteAt(0, HeaderOf(packed.FirstTime.value_or(SnapshotNow()))) && file.Close();
   if (done && packed.InvalidCount > 0) {
-    ShowStatus(StatusMode::kActivity,
-               "? " + FileNamePart(name) + ": " + std::to_string(packed.InvalidCount) + " invalid record(s) removed");
+    ShowStatus(StatusMode::kActivity, "? " + FileNamePart(HostPath(name)) + ": " + std::to_string(packed.InvalidCount) +
+                                          " invalid record(s) removed");
   }
 }
 

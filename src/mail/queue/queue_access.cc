@@ -4,6 +4,7 @@
 #include "foundation/files/file_ops.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/input/keyboard_lock.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "toolkit/window.h"
 
@@ -85,7 +86,7 @@ QueueWaitResult OpenFileQueueWaiting(FileQueue& queue, Flags<QueueWaitOption> op
       case FileQueue::OpenResult::kOpen:
         return QueueWaitResult::kOpen;
       case FileQueue::OpenResult::kInvalidHeader:
-        ShowStatus(mode, "! " + FileQueuePath() + ": Invalid file queue header");
+        ShowStatus(mode, "! " + HostPath(FileQueuePath()) + ": Invalid file queue header");
         return QueueWaitResult::kFailed;
       case FileQueue::OpenResult::kFailed:
         ShowStatus(mode, "! " + FileErrorText(FileQueuePath(), queue.LastError()));
@@ -96,7 +97,7 @@ QueueWaitResult OpenFileQueueWaiting(FileQueue& queue, Flags<QueueWaitOption> op
     if (attempt == 1) ShowWaiting(mode);
     if (!Pause(attempt == 0 ? kFirstOpenPause : kLaterOpenPause, cancelled)) return QueueWaitResult::kCancelled;
   }
-  ShowStatus(mode, "? " + FileQueuePath() + ": Fatal timeout waiting for access");
+  ShowStatus(mode, "? " + HostPath(FileQueuePath()) + ": Fatal timeout waiting for access");
   return QueueWaitResult::kFailed;
 }
 

@@ -14,6 +14,7 @@
 #include "mail/send/post_session_update.h"
 #include "mail/send/send_list.h"
 #include "mail/send/sent_files.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "startup/exit.h"
 #include "startup/semaphores.h"
@@ -121,7 +122,7 @@ class FileQueuePacker {
     if (entry.Status.Has(Status::kLock)) entry.Status.Clear(Status::kOperatorDeleted);
     if (!HasExpired(entry, queue_.Now())) return Keep(entry);
 
-    const std::string file = entry.FileName.empty() ? "" : "(" + entry.FileName + ") ";
+    const std::string file = entry.FileName.empty() ? "" : "(" + HostPath(entry.FileName) + ") ";
     ShowStatus(StatusMode::kActivity, "  Removed expired entry " + file + "to " + entry.AddressText);
     if (!entry.Status.Has(Status::kFile)) return true;
     if (entry.Status.Has(Status::kKfs | Status::kTfs)) return KeepForSettling(entry);

@@ -7,6 +7,7 @@
 #include "foundation/status/status_line.h"
 #include "foundation/time/now.h"
 #include "mail/route/route_parser.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 
 namespace qx {
@@ -22,7 +23,7 @@ class RouteCompiler : public TextLineReader {
 
     const CompileResult result = Translate(source_time);
     if (result == CompileResult::kCompiled) {
-      ShowStatus(StatusMode::kActivity, "  Compiled " + target_ + " successfully");
+      ShowStatus(StatusMode::kActivity, "  Compiled " + HostPath(target_) + " successfully");
     } else {
       KesFileClose(output_);
       KesDeleteFile(target_);
@@ -43,9 +44,9 @@ class RouteCompiler : public TextLineReader {
     if (LastError() != KesErrorCode::kNone) return CannotStart(source_, LastError());
     if (const RouteParser::SyntaxError& error = parser_.Error(); error.Kind != RouteError::kNone) {
       for (const std::string& message : error.Messages) {
-        ShowStatus(StatusMode::kActivity, "? " + FileNamePart(source_) + ": " + message);
+        ShowStatus(StatusMode::kActivity, "? " + FileNamePart(HostPath(source_)) + ": " + message);
       }
-      ShowStatus(StatusMode::kActivity, "? " + source_ + ": " + RouteErrorText(error.Kind));
+      ShowStatus(StatusMode::kActivity, "? " + HostPath(source_) + ": " + RouteErrorText(error.Kind));
       return CompileResult::kFailed;
     }
     if (WriteOutput(source_time)) return CompileResult::kCompiled;

@@ -7,6 +7,7 @@
 #include "foundation/status/status_line.h"
 #include "mail/route/route_compiler.h"
 #include "mail/store/netmail_index.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "startup/exit.h"
 
@@ -129,7 +130,7 @@ std::string RouteTable::ErrorText() const {
 
 void RouteTable::ExitOnError() const {
   if (const std::string text = ErrorText(); !text.empty()) {
-    ShowStatus(StatusMode::kActivity, "! " + RouteBinaryPath() + ": " + text);
+    ShowStatus(StatusMode::kActivity, "! " + HostPath(RouteBinaryPath()) + ": " + text);
   }
   ExitWithReason(ExitReason::kExternalError);
 }

@@ -12,6 +12,7 @@
 #include "foundation/text/strings.h"
 #include "mail/queue/file_queue.h"
 #include "mail/send/sent_files.h"
+#include "platform/host_path.h"
 #include "startup/activity_monitor.h"
 #include "transfer/xmodem/xmodem.h"
 #include "transfer/zmodem/zmodem.h"
@@ -64,7 +65,7 @@ BatchSender::Result BatchSender::Send(SendListEntry entry) {
                     entry.Flags);
   }
   if (outcome == SendOutcome::kFailed) {
-    ShowStatus(StatusMode::kSession, "? Unable to send " + UpperCaseStr(entry.FileName));
+    ShowStatus(StatusMode::kSession, "? Unable to send " + HostPath(entry.FileName));
     return Result::kTransferFailed;
   }
 

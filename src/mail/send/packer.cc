@@ -25,6 +25,7 @@
 #include "mail/send/send_list.h"
 #include "mail/store/netmail_folder.h"
 #include "mail/store/netmail_index.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "startup/exit.h"
 #include "startup/semaphores.h"
@@ -158,7 +159,7 @@ bool Packer::PackStoredMessage(uint32_t number) {
     return vanished;
   }
   if (entry != nullptr && entry->HeaderCrc != message->Header.Crc()) {
-    Report("? " + path + ": Message skipped (header CRC mismatch)");
+    Report("? " + HostPath(path) + ": Message skipped (header CRC mismatch)");
     Skip(entry);
     return true;
   }

@@ -10,6 +10,7 @@
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "mail/send/send_list.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "transfer/naming/work_names.h"
 
@@ -24,7 +25,7 @@ std::string TextLine(std::string_view name, std::optional<std::string_view> pass
   const std::optional<UnixTime> newest =
       type == RequestType::kUpdate ? NewestLocalTime(name, UpperCaseStr(name)) : std::nullopt;
   std::string line = newest ? FileNamePart(name) : RequestedName(name);
-  LogWrite(newest ? "  Update requesting " + std::string(name) : "  Requesting " + line);
+  LogWrite(newest ? "  Update requesting " + HostPath(name) : "  Requesting " + line);
   if (password) line += std::string{' ', kPasswordMark} + UnescapeTildeText(*password);
   if (newest) line += " +" + std::to_string(*newest);
   return line;
@@ -42,7 +43,7 @@ std::optional<UnixTime> NewestLocalTime(std::string_view mask, const std::string
   const std::vector<KesFindResult> matches = FindFiles(mask);
   if (!matches.empty()) return std::ranges::max(matches, {}, &KesFindResult::WriteTime).WriteTime;
   LogWrite(LastKesError == KesErrorCode::kPathNotFound ? "? " + FileErrorText(name_in_log)
-                                                       : "- " + name_in_log + ": No target exists");
+                                                       : "- " + HostPath(name_in_log) + ": No target exists");
   return std::nullopt;
 }
 

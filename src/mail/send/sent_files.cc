@@ -2,6 +2,7 @@
 
 #include "foundation/files/file_ops.h"
 #include "foundation/text/strings.h"
+#include "platform/host_path.h"
 
 namespace qx {
 namespace {
@@ -17,7 +18,7 @@ bool Truncate(const std::string& path) {
 
 bool DisposeSentFile(const std::string& path, Disposal disposal, StatusMode mode, SentText sent, SendListFlags flags) {
   const bool truncate = disposal == Disposal::kTruncate;
-  const std::string what = (sent == SentText::kYes ? "sent file " : "") + UpperCaseStr(path);
+  const std::string what = (sent == SentText::kYes ? "sent file " : "") + HostPath(path);
   if (truncate ? Truncate(path) : KesDeleteFile(path)) {
     if (!flags.Has(SendFlag::kRequestList | SendFlag::kPacket)) {
       ShowStatus(mode, (truncate ? "  Truncated " : "  Removed ") + what);

@@ -9,6 +9,7 @@
 #include "foundation/text/strings.h"
 #include "mail/store/netmail_folder.h"
 #include "mail/store/netmail_index.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 
 namespace qx {
@@ -36,7 +37,8 @@ bool IsKnownToBeSent(uint32_t number) {
 std::string FileInfoListPath() { return g_directories.Outbound + "QXFILINF.QX$"; }
 
 std::string MakeFileInfoLine(uint32_t message_number, std::string_view file_name) {
-  return std::to_string(message_number) + " " + UpperCaseStr(file_name) + "\r\n";
+  // The list keeps the programs' form, whichever form a subject holds.
+  return std::to_string(message_number) + " " + UpperCaseStr(ProgramPath(file_name)) + "\r\n";
 }
 
 bool AppendFileInfoLine(uint32_t message_number, std::string_view file_name) {

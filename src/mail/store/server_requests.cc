@@ -13,6 +13,7 @@
 #include "mail/store/netmail_folder.h"
 #include "mail/store/netmail_index.h"
 #include "mail/store/server_script.h"
+#include "platform/host_path.h"
 #include "startup/activity_monitor.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
@@ -50,7 +51,7 @@ bool StampRequestReceived(KesFile& file, StoredMsgHeader header) {
   header.Attribute.Set(MsgAttribute::kReceived);
   header.DateArrived = PackDateStamp(SnapshotNow());
   if (!RewriteMsgHeader(file, header) || !KesFileFlush(file)) return ShowFileError(file.Name);
-  LogWrite("  " + file.Name + ": Stamped as Rcvd");
+  LogWrite("  " + HostPath(file.Name) + ": Stamped as Rcvd");
   return true;
 }
 
@@ -62,7 +63,7 @@ void RunScript(ServerRequestReader& script, const std::string& path) {
   if (error != KesErrorCode::kNone) {
     ShowFileError(path, error);
   } else if (script.RemoveMessage()) {
-    LogWrite(KesDeleteFile(path) ? "& " + path + ": Removed" : "? " + FileErrorText(path));
+    LogWrite(KesDeleteFile(path) ? "& " + HostPath(path) + ": Removed" : "? " + FileErrorText(path));
   }
 }
 

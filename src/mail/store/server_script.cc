@@ -11,6 +11,7 @@
 #include "line/watch/freeze.h"
 #include "line/watch/station_release.h"
 #include "mail/format/kludges.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
 #include "startup/identity.h"
@@ -26,14 +27,15 @@ constexpr std::string_view kLogCommand = "%LOG";
 
 void TouchSemaphore(std::string_view name) {
   const std::string path = ExpandMacros(g_directories.Semaphore + UpperCaseStr(FileNamePart(name)));
-  LogWrite(TouchWithRetries(path, kSemaphoreAttempts) ? "& " + path + ": updated/created" : "? " + FileErrorText(path));
+  LogWrite(TouchWithRetries(path, kSemaphoreAttempts) ? "& " + HostPath(path) + ": updated/created"
+                                                      : "? " + FileErrorText(path));
 }
 
 void ChangeScriptDirectory(const std::string& command, const std::string& directory) {
   if (directory.empty()) {
     LogWrite("? " + command + ": Command requires one parameter");
   } else if (ChangeDirectory(directory)) {
-    LogWrite("& " + command + ": Changed to " + UpperCaseStr(directory));
+    LogWrite("& " + command + ": Changed to " + HostPath(directory));
   } else {
     LogWrite("? " + command + " " + FileErrorText(directory));
   }
@@ -119,7 +121,7 @@ void ServerRequestReader::RunProgram(const std::string& program, const std::stri
   if (!result.Ran()) {
     LogWrite("? " + FileErrorText(program, result.Error));
   } else if (result.ExitCode != 0 || debug_mode_) {
-    LogWrite("& " + program + ": Errorlevel=" + std::to_string(result.ExitCode));
+    LogWrite("& " + HostPath(program) + ": Errorlevel=" + std::to_string(result.ExitCode));
   }
 }
 

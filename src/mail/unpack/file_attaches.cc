@@ -7,6 +7,7 @@
 #include "foundation/status/status_line.h"
 #include "foundation/text/strings.h"
 #include "line/nodelist/own_address.h"
+#include "platform/host_path.h"
 #include "startup/config/system_setup.h"
 #include "transfer/support/msgid.h"
 
@@ -99,7 +100,7 @@ FileAttaches::Attach FileAttaches::Locate(const std::string& name, const std::st
   // Whoever sends the file on splits the subject at blanks, and would take the second half for a local file. Mail
   // for us is no exception: kludge lines that the unpacker does not reach can make the scan forward it.
   if (!NoCharInSet(stored_name, kBlankAndControls)) return Refuse(Attach::kInvalid, name);
-  std::string path = inbound_directory_ + stored_name;
+  std::string path = HostPath(inbound_directory_ + stored_name);
   if (path.size() > MsgSubjectField::kMaxLength) return Refuse(Attach::kTooLong, name);
   return {Attach::kUsable, name, std::move(path), !EqualsIgnoreCase(name, stored_name)};
 }

@@ -15,6 +15,7 @@
 #include "mail/store/file_info_list.h"
 #include "mail/store/mail_indicator.h"
 #include "mail/store/netmail_index.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
 #include "startup/event_settings.h"
@@ -61,7 +62,7 @@ bool EventHolds(const StoredMsgHeader& header) {
 
 PacketOutcome PacketUnpacker::UnpackPacket(int64_t size) {
   if (size == 0) {
-    ShowStatus(StatusMode::kActivity, "  Empty packet deleted: " + path_);
+    ShowStatus(StatusMode::kActivity, "  Empty packet deleted: " + HostPath(path_));
     KesDeleteFile(path_);
     return PacketOutcome::kFinished;
   }
@@ -210,12 +211,12 @@ std::string PacketUnpacker::Damage() const {
 PacketOutcome PacketUnpacker::SetAsideDamaged(std::optional<std::string> damage) {
   reader_.Close();
   if (reader_.Failed()) ShowFileError(path_, reader_.ReadError());
-  ShowStatus(StatusMode::kActivity, "? " + damage.value_or(Damage()) + ": " + path_);
+  ShowStatus(StatusMode::kActivity, "? " + damage.value_or(Damage()) + ": " + HostPath(path_));
   if (stored_any_ && !KesSyncFileSystem(g_directories.Netmail)) ShowFileError(g_directories.Netmail);
   const MoveResult move =
       MoveOrCopyFile(path_, ForceExtension(path_, "BAD"), {.CopyAllowed = true, .MakeUnique = true, .Private = true});
   const std::string outcome =
-      move ? "Renamed to " + move.Target
+      move ? "Renamed to " + HostPath(move.Target)
            : "Could not be renamed (" + (move.TooManyNames ? "No new name" : KesErrorText(LastKesError)) + ")";
   ShowStatus(StatusMode::kActivity, "? \xC0\xC4" + outcome);
   if (!move) MarkAsSpent();

@@ -16,6 +16,7 @@
 #include "mail/outbound/outbound_state.h"
 #include "mail/outbound/work_files.h"
 #include "mail/unpack/packet_unpacker.h"
+#include "platform/host_path.h"
 #include "startup/activity_monitor.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
@@ -147,7 +148,7 @@ class UnpackRun {
         IsPacketName(path) || MoveOrCopyFile(path, ForceExtension(path, "PKT"), {.CopyAllowed = true, .Private = true});
     if (!renamed)
       ShowStatus(StatusMode::kActivity,
-                 "? " + path + ": Cannot rename file to .PKT (" + KesErrorText(LastKesError) + ")");
+                 "? " + HostPath(path) + ": Cannot rename file to .PKT (" + KesErrorText(LastKesError) + ")");
     ReportConferenceMail(path);
     return renamed || RenameForLaterRun(directory, path);
   }
@@ -159,7 +160,8 @@ class UnpackRun {
 
   void ReportConferenceMail(const std::string& path) const {
     const bool ignored = conference_mail_ == ConferenceMail::kIgnore;
-    ShowStatus(StatusMode::kActivity, "+ " + path + " contains conference mail" + (ignored ? ", ignored" : ""));
+    ShowStatus(StatusMode::kActivity,
+               "+ " + HostPath(path) + " contains conference mail" + (ignored ? ", ignored" : ""));
     if (!ignored) g_transfer.MailBundleReceived = true;
   }
 

@@ -7,6 +7,7 @@
 #include "foundation/log/log.h"
 #include "nodelist_manager/manager_state.h"
 #include "platform/code_page.h"
+#include "platform/host_path.h"
 
 namespace qx {
 namespace {
@@ -36,7 +37,7 @@ bool CompileRun::FailOnFile(std::string_view path, KesErrorCode error) {
   return Fail("? " + FileErrorText(path, error));
 }
 
-bool CompileRun::FailOnFullIndex(std::string_view path) { return Fail("? " + std::string(path) + ": Too many keys"); }
+bool CompileRun::FailOnFullIndex(std::string_view path) { return Fail("? " + HostPath(path) + ": Too many keys"); }
 
 bool CompileRun::GoOn(AbortKeys keys) {
   if (!aborted_ && DeadlinePassed(next_key_poll_)) {

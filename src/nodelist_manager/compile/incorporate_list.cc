@@ -4,6 +4,7 @@
 #include "foundation/text/ascii.h"
 #include "foundation/text/strings.h"
 #include "line/nodelist/nodelist_files.h"
+#include "platform/host_path.h"
 
 namespace qx {
 namespace {
@@ -16,12 +17,12 @@ bool ListCollector::IncorporateList(const std::string& source, std::string_view 
   const std::string joined = NodelistPath(name_);
   const bool first = ++count_ == 1;
   if (IsSamePath(source, joined)) {
-    if (!first) run_.WriteLine("? " + source + " cannot be copied onto itself!");
+    if (!first) run_.WriteLine("? " + HostPath(source) + " cannot be copied onto itself!");
     return first;
   }
   // The first list was the joined file itself, which the old index still points into.
   if (!first && !staged_.IsStaged(name_) && !Append(joined, "")) return false;
-  run_.WriteLine("  - Incorporating " + source);
+  run_.WriteLine("  - Incorporating " + HostPath(source));
   return Append(source, separator);
 }
 

@@ -7,6 +7,7 @@
 #include "line/nodelist/node_lookup.h"
 #include "line/nodelist/nodelist_database.h"
 #include "nodelist_manager/database/manager_database.h"
+#include "platform/host_path.h"
 
 namespace qx {
 namespace {
@@ -160,7 +161,7 @@ bool InternalDatabaseUpdate::GoOn() {
 
 bool InternalDatabaseUpdate::Open() {
   const std::optional<NodelistDbError> error = OpenNodelistDatabase(TaAccess::kWrite);
-  if (error) return run_.Fail("? " + error->Path + ": " + NodelistDbErrorText(*error));
+  if (error) return run_.Fail("? " + HostPath(error->Path) + ": " + NodelistDbErrorText(*error));
   return true;
 }
 

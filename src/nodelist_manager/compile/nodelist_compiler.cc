@@ -13,6 +13,7 @@
 #include "nodelist_manager/compile/staged_files.h"
 #include "nodelist_manager/compile/up_to_date.h"
 #include "nodelist_manager/manager_state.h"
+#include "platform/host_path.h"
 
 namespace qx {
 namespace {
@@ -54,8 +55,8 @@ void NodelistCompiler::Compile() {
 bool NodelistCompiler::AcceptRawNodelist() {
   const std::optional<ListCrc> crc = CheckListCrc(*sources_.RawNodelist);
   if (!crc || crc->Matches()) return true;
-  const std::string damage = *sources_.RawNodelist + ": The CRC of the list is " + std::to_string(crc->Found) +
-                             ", its first line says " + std::to_string(crc->Stated);
+  const std::string damage = HostPath(*sources_.RawNodelist) + ": The CRC of the list is " +
+                             std::to_string(crc->Found) + ", its first line says " + std::to_string(crc->Stated);
   if (g_manager.Verb == ManagerVerb::kForceCompile) {
     run_.Report("! " + damage + "; compiled anyway");
     return true;
@@ -88,7 +89,7 @@ bool NodelistCompiler::ParseSources(IndexBuilder& indexes) {
   const std::optional<std::string>& raw = sources_.RawNodelist;
   const std::string private_list = staged_.NewestPath(kPrivateListName);
   const std::string point_list = staged_.NewestPath(kPointListName);
-  return (!raw || parse(NodeSource::kRawNodelist, *raw, "raw nodelist (" + *raw + ")")) &&
+  return (!raw || parse(NodeSource::kRawNodelist, *raw, "raw nodelist (" + HostPath(*raw) + ")")) &&
          (!KesFileExists(private_list) || parse(NodeSource::kPrivateList, private_list, "private nodelist")) &&
          (!KesFileExists(point_list) || parse(NodeSource::kPointList, point_list, "point list"));
 }

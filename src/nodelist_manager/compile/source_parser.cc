@@ -7,6 +7,7 @@
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "nodelist_manager/manager_state.h"
+#include "platform/host_path.h"
 
 namespace qx {
 namespace {
@@ -178,7 +179,7 @@ void SourceParser::EnterZone(uint16_t zone) {
 void SourceParser::Index(const Line& line, NodelistKey key) {
   const size_t offset = static_cast<size_t>(LineStartOffset()) + line.NameOffset;
   if (offset > NodeDataRef::kMaxPosition) {
-    run_.Fail("? " + path_ + ": Entries beyond the first 16 MiB cannot be indexed");
+    run_.Fail("? " + HostPath(path_) + ": Entries beyond the first 16 MiB cannot be indexed");
     return;
   }
   run_.CountNode();

@@ -131,7 +131,7 @@ void EditorWindow::ShowStatus() {
   const Pane line(Rect::OfSize(Area().Left, Area().Bottom + 1, Width(), 1), Colours());
   line.Clear();
   line.WriteField(kNameColumn, 1, kNameWidth,
-                  file_name_.empty() ? "(no filename)" : AbbreviatePath(UpperCaseStr(file_name_), kNameWidth));
+                  file_name_.empty() ? "(no filename)" : AbbreviatePath(file_name_, kNameWidth));
   if (text.Modified()) line.Write(kModifiedColumn, 1, "(modified)");
   if (new_file_) line.Write(kNewFileColumn, 1, "(new file)");
   if (text.ReadOnly()) line.Write(kReadOnlyColumn, 1, "(read only)");

@@ -4,6 +4,7 @@
 #include "foundation/process/exit.h"
 #include "foundation/process/program.h"
 #include "platform/code_page.h"
+#include "platform/host_path.h"
 #include "platform/screen.h"
 #include "startup/config/directories.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 [[noreturn]] void RefuseMissing(std::string_view kind, std::string_view path) {
   if (path.ends_with('\\') || path.ends_with('/')) path.remove_suffix(1);
-  Refuse("\"" + UpperCaseStr(path) + "\": " + std::string(kind) + " not found.");
+  Refuse("\"" + HostPath(path) + "\": " + std::string(kind) + " not found.");
 }
 
 void RequireDirectory(const std::string& role, const std::string& directory) {

@@ -20,7 +20,13 @@ namespace {
 void NodeMgrStartLog() {
   if (TryOpenLog(true)) return;
   const KesErrorCode error = LastKesError;
-  StopNodeManager(ManagerResult::kFileError, "? " + FileErrorText(ExpandMacros(g_log_settings.FileName), error));
+  const std::string name = ExpandMacros(g_log_settings.FileName);
+  if (error == KesErrorCode::kSharingViolation) {
+    StopNodeManager(ManagerResult::kFileError,
+                    "? The mailer is running and holds " + name +
+                        ": compile from its console (Alt-N), or freeze it first (QXFREEZE.0)");
+  }
+  StopNodeManager(ManagerResult::kFileError, "? " + FileErrorText(name, error));
 }
 
 // After the verbs "editfile" and "export" the menu opens as well.

@@ -19,6 +19,7 @@
 #include "mail/send/packer.h"
 #include "mail/send/session_accounting.h"
 #include "mail/send/session_send.h"
+#include "platform/host_path.h"
 #include "script/commands/commands.h"
 #include "startup/config/directories.h"
 #include "transfer/xmodem/xmodem.h"
@@ -85,7 +86,7 @@ class UploadBatch {
                                                          : XmodemFamilySend(context_, path, {}, Variant());
     if (outcome != SendOutcome::kCannotOpen) options_.Initiate = false;
     if (outcome != SendOutcome::kSent) all_sent_ = false;
-    if (outcome == SendOutcome::kFailed) ShowStatus(StatusMode::kSession, "? Unable to send " + path);
+    if (outcome == SendOutcome::kFailed) ShowStatus(StatusMode::kSession, "? Unable to send " + HostPath(path));
     CommitLog();
     return BatchGoesOn(outcome);
   }

@@ -20,6 +20,7 @@
 #include "line/watch/external_semaphores.h"
 #include "line/watch/station_release.h"
 #include "mail/events/event_scheduler.h"
+#include "platform/host_path.h"
 #include "startup/config/mailer_setup.h"
 #include "startup/exit.h"
 #include "startup/semaphores.h"
@@ -75,7 +76,7 @@ void RunCommandFile(const std::string& name, const std::vector<int>& numbers) {
   command.AddArgument(std::to_string(kTaskNumber)).AddArgument(ConnectDetail()).AddArgument(CallerIdArgument());
   command.AddArgument(std::to_string(kSharedHandleInChild));
 
-  ShowStatus(StatusMode::kActivity, "+ Invoking child process via " + name);
+  ShowStatus(StatusMode::kActivity, "+ Invoking child process via " + HostPath(name));
   StartElapsedClock();
   const RunResult result = RunExternalProgram(command, {.BeforeHook = SuspendForConnectProgram,
                                                         .AfterHook = ResumeAfterConnectProgram,

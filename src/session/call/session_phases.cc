@@ -72,7 +72,7 @@ SessionResult RunSession(Exchange exchange) {
   BeginSession();
   SessionResult result{.Exchange = exchange()};
 
-  TheSessionWindow().SetSessionTime(ElapsedSeconds());
+  TheSessionWindow().SetSessionTime(ElapsedMilliseconds());
   result.Cps = static_cast<int32_t>(TheSessionWindow().SessionCps());
   FinishSessionLine();
   result.Seconds = ElapsedSeconds();

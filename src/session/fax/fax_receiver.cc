@@ -11,6 +11,7 @@
 #include "line/modem/modem_commands.h"
 #include "line/port/port.h"
 #include "line/watch/external_semaphores.h"
+#include "platform/host_path.h"
 #include "session/call/hang_up.h"
 #include "session/fax/fax_file.h"
 #include "startup/activity_monitor.h"
@@ -181,7 +182,8 @@ class FaxReceiver {
 
   bool FaxCancelRequested() {
     if (CallAbortCheckKeepingLine() && g_call.OperatorAbort) {
-      window_.Message("? Transfer aborted from keyboard; " + file_.Path() + ", " + std::to_string(BytesSoFar()) + "b");
+      window_.Message("? Transfer aborted from keyboard; " + HostPath(file_.Path()) + ", " +
+                      std::to_string(BytesSoFar()) + "b");
       return true;
     }
     if (!DeadlinePassed(cancel_check_)) return false;
@@ -196,7 +198,7 @@ class FaxReceiver {
     if (!file_.Finish(format_.EncodeFileHeader(pages_))) return false;
     ComPurgeInput();
     if (!last_bytes_.empty()) {
-      window_.Message("! " + file_.Path() + ": Page " + std::to_string(pages_) +
+      window_.Message("! " + HostPath(file_.Path()) + ": Page " + std::to_string(pages_) +
                       " ends without its end-of-page pattern");
     }
     window_.Message(RcvdLogText(file_.Path(), clock_.TransferRateText(BytesSoFar())));

@@ -12,6 +12,7 @@
 #include "foundation/text/strings.h"
 #include "line/port/port.h"
 #include "platform/code_page.h"
+#include "platform/host_path.h"
 #include "session/handshake/handshake_line.h"
 #include "startup/config/options.h"
 
@@ -43,7 +44,7 @@ class TextSender {
     const Deadline carried = SetDeadline(seconds * kTenthsPerSecond);
     if (CheckIntroInterrupt()) return false;
 
-    LogWrite("  Sending text in " + name_);
+    LogWrite("  Sending text in " + HostPath(name_));
     if (!SendBlocks(file)) {
       LogWrite("? Unable to read " + FileErrorText(name_));
       return !interrupted_;

@@ -10,6 +10,7 @@
 #include "line/port/port.h"
 #include "mail/send/request_writer.h"
 #include "mail/send/send_list.h"
+#include "platform/host_path.h"
 #include "session/handshake/handshake_line.h"
 #include "session/request/bark.h"
 #include "session/request/bark_packet.h"
@@ -96,7 +97,7 @@ class BarkRequester : public TextLineReader {
     if (line.size() < 2) return true;
     const auto type = static_cast<RequestType>(line.front());
     if (type != RequestType::kPlain && type != RequestType::kUpdate) {
-      Report("? " + FileName() + ": Invalid request type (" + ByteToHex(line.front()) + ")");
+      Report("? " + HostPath(FileName()) + ": Invalid request type (" + ByteToHex(line.front()) + ")");
       return false;
     }
     const std::vector<std::string> fields = SplitFields(line.substr(1), ascii::kNul);
@@ -116,7 +117,7 @@ class BarkRequester : public TextLineReader {
       context.ForUnpacker = IsSamePath(context.InboundDirectory, g_directories.CurrentInbound);
     }
     return SendPacket(EncodeBarkPacket(name, newest.value_or(0), password),
-                      newest ? "  Update requesting " + path : "  Requesting " + name) &&
+                      newest ? "  Update requesting " + HostPath(path) : "  Requesting " + name) &&
            ReceiveAnswer(context);
   }
 

@@ -10,6 +10,7 @@
 #include "foundation/status/session_window.h"
 #include "foundation/text/strings.h"
 #include "mail/send/request_list_file.h"
+#include "platform/host_path.h"
 #include "session/request/request_list_scanner.h"
 #include "session/request/request_programs.h"
 #include "session/request/request_support.h"
@@ -90,7 +91,7 @@ class RequestFile : public TextLineReader {
         ++g_statistics.Today.FileRequests;
         LogWrite(request_.LogText());
       }
-      LogWrite("` Scanning " + list);
+      LogWrite("` Scanning " + HostPath(list));
       scanner.ProcessAll();
     }
     if (scanner.LastError() != KesErrorCode::kNone) LogWrite("? " + FileErrorText(list, scanner.LastError()));

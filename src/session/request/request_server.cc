@@ -9,6 +9,7 @@
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "line/nodelist/nodelist.h"
+#include "platform/host_path.h"
 #include "session/request/request_file.h"
 #include "session/request/request_support.h"
 #include "startup/activity_monitor.h"
@@ -51,7 +52,7 @@ void RequestServer::ProcessRequests() {
 
 void RequestServer::RefuseRequests() {
   while (const std::optional<std::string> path = NextRequestFile()) {
-    LogWrite("  " + *path + ": File request ignored");
+    LogWrite("  " + HostPath(*path) + ": File request ignored");
     Delete(*path);
   }
   CommitLog();

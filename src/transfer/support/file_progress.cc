@@ -6,6 +6,7 @@
 #include "foundation/process/program.h"
 #include "foundation/status/session_window.h"
 #include "foundation/text/strings.h"
+#include "platform/host_path.h"
 #include "startup/semaphores.h"
 #include "transfer/naming/received_names.h"
 #include "transfer/naming/work_names.h"
@@ -20,11 +21,12 @@ constexpr int kBitsPerCharacter = 10;
 }  // namespace
 
 std::string TransferDisplayName(std::string_view path) {
-  std::string name = UpperCaseStr(FileNamePart(path));
-  if (g_program.TerminalModeActive) return name;
-  if (ClassifyReceivedName(name) == ReceivedKind::kMailPacket) return "Mail packet";
-  if (name.ends_with(kRequestFileExtension)) return "Request list";
-  return name;
+  const std::string name = UpperCaseStr(FileNamePart(path));
+  if (!g_program.TerminalModeActive) {
+    if (ClassifyReceivedName(name) == ReceivedKind::kMailPacket) return "Mail packet";
+    if (name.ends_with(kRequestFileExtension)) return "Request list";
+  }
+  return FileNamePart(HostPath(path));
 }
 
 int64_t SecondsOnLine(int64_t bytes, int bit_rate) {

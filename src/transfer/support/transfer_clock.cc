@@ -7,8 +7,7 @@ namespace qx {
 TransferClock::TransferClock() : start_milliseconds_(NowMs()) {}
 
 int32_t TransferClock::Cps(int64_t bytes) const {
-  const int64_t seconds = (NowMs() - start_milliseconds_) / kMsPerSecond;
-  return seconds > 0 && bytes > 0 ? static_cast<int32_t>(bytes / seconds) : 0;
+  return bytes > 0 ? static_cast<int32_t>(RatePerSecond(bytes, NowMs() - start_milliseconds_)) : 0;
 }
 
 std::string TransferClock::TransferRateText(int64_t bytes) const {

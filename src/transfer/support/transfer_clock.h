@@ -5,12 +5,12 @@
 
 namespace qx {
 
-// Measures the rate of one file's transfer, in whole seconds from its construction.
+// Measures the rate of one file's transfer, in milliseconds from its construction.
 class TransferClock {
  public:
   TransferClock();
 
-  // Characters per second; 0 within the first second.
+  // Characters per second.
   int32_t Cps(int64_t bytes) const;
 
   // "; 1024b, 256 CPS": the end of a "* Sent" or "* Rcvd" line.

@@ -6,6 +6,7 @@
 #include "foundation/files/paths.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/strings.h"
+#include "platform/host_path.h"
 #include "startup/identity.h"
 #include "transfer/support/file_progress.h"
 #include "transfer/support/transfer_log.h"
@@ -57,7 +58,7 @@ class BlockSender {
 
   void Announce() {
     file_.Show(send_as_);
-    TheSessionWindow().LogLine("Sending file " + UpperCaseStr(file_.Path()) + " (" + std::to_string(eot_block_ - 1) +
+    TheSessionWindow().LogLine("Sending file " + HostPath(file_.Path()) + " (" + std::to_string(eot_block_ - 1) +
                                " blocks)");
     block_deadline_ = SetDeadline(kBlockTenths);
   }
@@ -90,8 +91,7 @@ class BlockSender {
       return false;
     }
     if (DeadlinePassed(block_deadline_) || DeadlinePassed(file_limit_)) {
-      TheSessionWindow().LogLine("? Fatal timeout, transfer aborted (" + UpperCaseStr(FileNamePart(file_.Path())) +
-                                 ")");
+      TheSessionWindow().LogLine("? Fatal timeout, transfer aborted (" + FileNamePart(HostPath(file_.Path())) + ")");
       return false;
     }
     return true;

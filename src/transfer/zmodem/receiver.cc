@@ -5,6 +5,7 @@
 #include "foundation/process/program.h"
 #include "foundation/status/session_window.h"
 #include "foundation/text/strings.h"
+#include "platform/host_path.h"
 #include "startup/activity_monitor.h"
 #include "startup/semaphores.h"
 #include "transfer/naming/received_names.h"
@@ -362,7 +363,7 @@ class BatchReceiver {
   }
 
   static FileEnd LogIncomplete(std::string_view path, int64_t position, FileEnd why) {
-    TheSessionWindow().LogLine("? Rcvd " + UpperCaseStr(path) + ", " + std::to_string(position) + "b (incomplete)");
+    TheSessionWindow().LogLine("? Rcvd " + HostPath(path) + ", " + std::to_string(position) + "b (incomplete)");
     return why;
   }
 

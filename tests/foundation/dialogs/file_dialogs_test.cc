@@ -118,7 +118,7 @@ TEST_F(FileDialogTest, PromptRefusesTheConsoleCreatesANewFileAndReportsFailures)
 
 TEST_F(FileDialogTest, SelectionCountsAFileOnceHoweverItIsNamed) {
   dir_.Write("list", "; comment\n" + dir_.Path("*.txt") + "\n");
-  operator_.Sees("\\missing.txt").Press(kEsc).Sees("1 file(s), 5 byte(s)");
+  operator_.Sees("/missing.txt").Press(kEsc).Sees("1 file(s), 5 byte(s)");
   operator_.Type("a").Press(kEnter).Press(kSpace).Sees("1 file(s), 5 byte(s)").Press(kEsc);
   EXPECT_FALSE(SelectFiles("a.txt A.TXT missing.txt @list", "Send", 0, selection_));
   EXPECT_THAT(selection_.Names(), ElementsAre(Full("a.txt")));

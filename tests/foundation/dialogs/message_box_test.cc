@@ -93,14 +93,14 @@ TEST_F(BoxTest, MultiLineErrorBoxTakesOnlyItsKeys) {
                 "│              │\n"
                 "│ Cannot save  │\n"
                 "│Access denied │\n"
-                "│ C:\\PHONE.DAT │\n"
+                "│ /A/PHONE.DAT │\n"
                 "│              │\n"
                 "│   R-Retry    │\n"
                 "│              │\n"
                 "└──────────────┘\n");
   operator_.Press(Key::kEsc).Press(Key::kAltR).Type("xr");
-  EXPECT_EQ(MultiLineErrorBox("C:\\PHONE.DAT", "Cannot save", Highlighted("R") + "-Retry", KesErrorCode::kAccessDenied,
-                              "DR", 0),
+  EXPECT_EQ(MultiLineErrorBox("C:\\A\\PHONE.DAT", "Cannot save", Highlighted("R") + "-Retry",
+                              KesErrorCode::kAccessDenied, "DR", 0),
             'R');
 }
 

@@ -40,8 +40,9 @@ TEST(Paths, StrippingLeavesNothingOfADirectory) {
 TEST(Paths, Pieces) {
   EXPECT_EQ(ForceExtension("C:\\A.B\\NAME", "BAD"), "C:\\A.B\\NAME.BAD");
   EXPECT_EQ(ForceExtension("a.b.pkt", "BAD"), "a.b.BAD");
-  EXPECT_EQ(AbbreviatePath("C:\\AAA\\BBB\\CCC\\FILE.TXT", 20), "C:\\...\\CCC\\FILE.TXT");
-  EXPECT_EQ(AbbreviatePath("/var/spool/fido/in/FILE.TXT", 16), "\\...\\in\\FILE.TXT");
+  // A path is cut in the form in which it is shown.
+  EXPECT_EQ(AbbreviatePath("C:\\AAA\\BBB\\CCC\\FILE.TXT", 20), "/.../CCC/FILE.TXT");
+  EXPECT_EQ(AbbreviatePath("/var/spool/fido/in/FILE.TXT", 16), "/.../in/FILE.TXT");
   EXPECT_EQ(AbbreviatePath("Not a path\\at all\\really", 10), "Not a path\\at all\\really");
   EXPECT_TRUE(IsMailBundleName("C:\\OUT\\0000ffff.su9"));
   EXPECT_FALSE(IsMailBundleName("0000FF_F.MO0"));

@@ -12,6 +12,8 @@
 namespace qx {
 namespace {
 
+using std::string_literals::operator""s;
+
 class Log : public testing::Test {
  protected:
   Log() { g_log_settings = {dir_.Path("QX.LOG"), kLogEverything}; }
@@ -41,21 +43,32 @@ TEST_F(Log, MovesToANewFileAtMidnight) {
 TEST_F(Log, TheMaskChoosesTheClasses) {
   OpenLog(true);
   const std::pair<uint16_t, std::string> cases[] = {
-      {0, ""}, {0x0001, "!\xFE&"}, {0x3204, "+~#`\xFE&"}, {0x8000, "!?+$*-%=:~#` \xFE&"}};
+      {0, ""}, {0x0001, "!■&"}, {0x3204, "+~#`■&"}, {0x8000, "!?+$*-%=:~#` ■&"}};
   for (const auto& [mask, expected] : cases) {
     g_log_settings.LogLevelMask = mask;
     std::string written;
-    for (const char c : std::string("!?+$*-%=:~#` \xFE&X")) written += Logged(std::string{c, ' ', 'x'}).substr(0, 1);
+    for (const char c : std::string("!?+$*-%=:~#` \xFE&X")) {
+      const std::string line = Logged(std::string{c, ' ', 'x'});
+      written += line.substr(0, line.size() - std::string_view(" 23:59:58  x\r\n").size());
+    }
     EXPECT_EQ(written, expected) << mask;
   }
   g_log_settings.IdleStatusText = "  Waiting";
   EXPECT_EQ(Logged("  Waiting") + Logged("> User break, exiting"), "");
 }
 
-TEST_F(Log, OneTextIsAlwaysOneLine) {
+TEST_F(Log, OneTextIsAlwaysOneLineOfUtf8) {
   OpenLog(true);
   EXPECT_EQ(Logged("* Name\r\n+ 00:00:00  Forged"), "* 23:59:58  Name + 00:00:00  Forged\r\n");
   EXPECT_EQ(Logged("+ " + std::string(300, 'x')), "+ 23:59:58  " + std::string(241, 'x') + "\r\n");
+  // Every byte is written as the screen shows it, so that no control byte reaches a terminal that shows the log.
+  EXPECT_EQ(Logged("? \xC0\xC4Renamed to \x81"
+                   "ber\x1B[2J\x07\x7F\x00\x09!"s),
+            "? 23:59:58  └─Renamed to über←[2J•⌂ ○!\r\n");
+  // The cut counts characters, not the bytes that they take in the file.
+  std::string lines;
+  for (int i = 0; i < 241; ++i) lines += "─";
+  EXPECT_EQ(Logged("+ " + std::string(300, '\xC4')), "+ 23:59:58  " + lines + "\r\n");
 }
 
 TEST_F(Log, BuffersDuringASessionAndClosesOnAnError) {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 #include "foundation/log/log.h"
 #include "foundation/status/call_state.h"
 #include "foundation/status/display_settings.h"
@@ -39,7 +41,7 @@ TEST_F(SessionWindowTest, ShowsAMailSessionAndGivesTheScreenBack) {
   window.MarkStatusDirty();
   window.SetSecure(true);
   window.SetProtocol(TransferProtocolLetter::kZmodem32);
-  window.SetSessionTime(3725);
+  window.SetSessionTime(3'725'000);
   window.AddSentFile(2'000'000);
   window.AddReceivedFile(0);
   window.SetFileName("A-LONG-FILE-NAME.ZIP");
@@ -98,7 +100,7 @@ TEST_F(SessionWindowTest, ATerminalTransferShowsNothingOfAMailSession) {
   window.SetFileSize(77);
   window.SetFilePos(128);
   window.SetRemaining(3600);
-  window.SetSessionTime(1);
+  window.SetSessionTime(1000);
   window.AddReceivedFile(77);
   window.Draw();
   EXPECT_EQ(ReadText(2, 9, 30), " Protocol: Xmodem             ");
@@ -113,15 +115,19 @@ TEST_F(SessionWindowTest, ATerminalTransferShowsNothingOfAMailSession) {
               ::testing::AllOf(HasSubstr("Download"), HasSubstr("Files rcvd: 1"), Not(HasSubstr("128"))));
 }
 
-TEST_F(SessionWindowTest, TheElapsedTimeIsRefreshedAtMostEveryThreeTenths) {
+TEST_F(SessionWindowTest, TheElapsedTimeAndTheRateAreRefreshedAtMostEveryThreeTenths) {
   RefreshSessionElapsed();
   OpenSessionWindow("", SessionWindowMode::kInbound);
   StartElapsedClock();
-  const std::pair<int, std::string> steps[] = {{900, "00:00:00"}, {200, "00:00:00"}, {200, "00:00:01"}};
-  for (const auto& [milliseconds, shown] : steps) {
+  TheSessionWindow().AddReceivedFile(1100);
+  // The rate is measured in milliseconds, so a session has one within its first second.
+  const std::tuple<int, std::string, std::string> steps[] = {
+      {900, "00:00:00", "1222"}, {200, "00:00:00", "1222"}, {200, "00:00:01", "846 "}};
+  for (const auto& [milliseconds, shown, rate] : steps) {
     clock_.AdvanceMs(milliseconds);
     RefreshSessionElapsed();
     EXPECT_EQ(ReadText(13, 10, 8), shown);
+    EXPECT_EQ(ReadText(34, 10, 4), rate);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/status/event_state.h"
 #include "foundation/time/now.h"
 #include "mail/queue/queue_access.h"
+#include "platform/host_path.h"
 #include "support/fake_clock.h"
 #include "support/file_faults.h"
 #include "support/mail_folder.h"
@@ -181,7 +182,7 @@ TEST_F(FileQueueTest, AWaitingOpenEndsWithTheHolderTheTimeOrAltQ) {
   FileQueue holder;
   ASSERT_EQ(holder.Open(Access::kExclusive), OpenResult::kOpen);
   EXPECT_EQ(OpenFileQueueWaiting(queue_, {}, StatusMode::kActivity), QueueWaitResult::kFailed);
-  EXPECT_THAT(folder_.TakeLog(), ElementsAre("? " + FileQueuePath() + ": Fatal timeout waiting for access"));
+  EXPECT_THAT(folder_.TakeLog(), ElementsAre("? " + HostPath(FileQueuePath()) + ": Fatal timeout waiting for access"));
 
   test::InjectKeys({Key::kAltQ});
   EXPECT_EQ(OpenFileQueueWaiting(queue_, QueueWaitOption::kCancellable, StatusMode::kActivity),

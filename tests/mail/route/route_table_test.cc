@@ -5,6 +5,7 @@
 #include "foundation/files/file_ops.h"
 #include "foundation/text/strings.h"
 #include "mail/store/netmail_index.h"
+#include "platform/host_path.h"
 #include "startup/config/system_setup.h"
 #include "support/mail_folder.h"
 
@@ -103,8 +104,8 @@ TEST_F(RouteTableTest, ASyntaxErrorIsReportedAndLeavesNoBinaryFile) {
     folder_.TakeLog();
     EXPECT_FALSE(Compile(c.Source));
     std::vector<std::string> expected = {"? ROUTE.QX: " + c.Message};
-    if (!c.LastCommand.empty()) expected.push_back("? ROUTE.QX: \xC0\xC4Last command was " + c.LastCommand);
-    expected.push_back("? " + SystemFile(kRouteFileName) + ": " + RouteErrorText(c.Kind));
+    if (!c.LastCommand.empty()) expected.push_back("? ROUTE.QX: └─Last command was " + c.LastCommand);
+    expected.push_back("? " + HostPath(SystemFile(kRouteFileName)) + ": " + RouteErrorText(c.Kind));
     EXPECT_EQ(folder_.TakeLog(), expected);
     EXPECT_FALSE(folder_.Exists(kBinary));
   }
@@ -125,7 +126,7 @@ TEST_F(RouteTableTest, CompilesOnlyWhenAllowedAndStale) {
   EXPECT_TRUE(table_.Open(RouteTable::Compile::kNever, 'A'));
   EXPECT_TRUE(folder_.TakeLog().empty());
   EXPECT_TRUE(table_.Open(RouteTable::Compile::kWhenStale, 'A'));
-  EXPECT_THAT(folder_.TakeLog(), ElementsAre("  Compiled " + RouteBinaryPath() + " successfully"));
+  EXPECT_THAT(folder_.TakeLog(), ElementsAre("  Compiled " + HostPath(RouteBinaryPath()) + " successfully"));
 }
 
 TEST_F(RouteTableTest, RefusesADamagedBinaryFile) {

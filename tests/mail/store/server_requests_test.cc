@@ -5,6 +5,7 @@
 #include "mail/store/folder_scan.h"
 #include "mail/store/netmail_folder.h"
 #include "mail/store/server_requests.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
 #include "support/child_process.h"
@@ -44,11 +45,11 @@ TEST_F(ServerRequestsTest, RunsTheCommandsOfAScript) {
   EXPECT_THAT(
       folder_.TakeLog(),
       ElementsAre("  Processing NetMail folder", "& Msg 1: Processing QXSERVER request from 2:280/20 to 2:280/10",
-                  "  " + MsgFilePath(1) + ": Stamped as Rcvd", "& one; two", "? %BOGUS: Unknown command",
+                  "  " + HostPath(MsgFilePath(1)) + ": Stamped as Rcvd", "& one; two", "? %BOGUS: Unknown command",
                   "? %DEBUG: Command requires one parameter (ON/OFF)", "? %CHD: Command requires one parameter",
-                  "& " + g_directories.Semaphore + "GO.NOW: updated/created",
+                  "& " + HostPath(g_directories.Semaphore) + "GO.NOW: updated/created",
                   "& %KILLMSG: Request message will be removed", "& Debug mode enabled", "& \"%END\"",
-                  "& " + MsgFilePath(1) + ": Removed"));
+                  "& " + HostPath(MsgFilePath(1)) + ": Removed"));
   EXPECT_TRUE(folder_.Exists("SYS/GO.NOW"));
   EXPECT_FALSE(folder_.Exists("MSG/1.MSG"));
   EXPECT_FALSE(folder_.Exists("SYS/QXSERVER.00"));
@@ -63,8 +64,8 @@ TEST_F(ServerRequestsTest, RunsProgramsInTheChosenDirectory) {
   ScanNetmailFolder();
   EXPECT_EQ(folder_.Read("WORK/result"), "Word\n");
   EXPECT_EQ(CurrentDirectoryPath(), start);
-  EXPECT_THAT(folder_.TakeLog(), testing::IsSupersetOf({"& " + UpperCaseStr(job) + ": Errorlevel=3",
-                                                        std::string("? NOSUCHPROGRAM: File not found")}));
+  EXPECT_THAT(folder_.TakeLog(),
+              testing::IsSupersetOf({"& " + job + ": Errorlevel=3", std::string("? NOSUCHPROGRAM: File not found")}));
 }
 
 TEST_F(ServerRequestsTest, AWrongPasswordRunsNothing) {

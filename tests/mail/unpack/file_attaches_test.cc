@@ -38,7 +38,7 @@ TEST_F(FileAttachesTest, OutsideTheListOnlyPlainNamesCount) {
   Unpack();
 
   ASSERT_EQ(g_netmail_index.Count(), messages.size());
-  EXPECT_EQ(FileOf(1), Inbound("A.ZIP"));
+  EXPECT_EQ(FileOf(1), HostPath(Inbound("A.ZIP")));
   for (uint32_t number = 2; number <= messages.size(); ++number) {
     EXPECT_EQ(FileOf(number), "none") << number;
     EXPECT_THAT(folder_.MessageText(number), StartsWith(std::string(kInvalid)));
@@ -54,7 +54,7 @@ TEST_F(FileAttachesTest, OnlyAFileOfTheSameSessionCountsAndOnlyOnce) {
   EXPECT_EQ(FileOf(1), "none");
   EXPECT_EQ(folder_.MessageHeader(1).Subject.Text(), "OLD.ZIP");
   EXPECT_THAT(folder_.MessageText(1), StartsWith(std::string(kMissing)));
-  EXPECT_EQ(FileOf(2), Inbound("A.ZIP"));
+  EXPECT_EQ(FileOf(2), HostPath(Inbound("A.ZIP")));
   EXPECT_EQ(FileOf(3), "none");
 }
 
@@ -77,7 +77,7 @@ TEST_F(FileAttachesTest, AnAttachedPacketIsUnpackedHereOrForwardedUnderItsName) 
   Receive("3.pkt", "3.$00", test::MakePacket({ForUs("Not ours\r")}));
   Unpack();
   EXPECT_EQ(folder_.MessageHeader(1).Subject.Text(), "");
-  EXPECT_EQ(FileOf(2), Inbound("3.$00"));
+  EXPECT_EQ(FileOf(2), HostPath(Inbound("3.$00")));
   EXPECT_THAT(folder_.MessageText(2), StartsWith("\1FLAGS TFA\r\1TFA: 3.pkt\rText"));
   EXPECT_THAT(folder_.MessageText(3), StartsWith("Inner"));
   EXPECT_THAT(folder_.List("IN"), testing::ElementsAre("3.$00"));
@@ -96,7 +96,7 @@ TEST_F(FileAttachesTest, AFileThatKeptItsNameIsSpelledAsTheSubjectHasIt) {
   Receive("news.zip", "news.zip");
   ReceivePacket({InTransit(MsgAttribute::kFileAttached, "C:\\OUT\\News.Zip")});
   Unpack();
-  EXPECT_EQ(folder_.MessageHeader(1).Subject.Text(), Inbound("News.Zip"));
+  EXPECT_EQ(folder_.MessageHeader(1).Subject.Text(), HostPath(Inbound("News.Zip")));
 }
 
 }  // namespace

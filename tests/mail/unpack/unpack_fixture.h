@@ -7,6 +7,7 @@
 #include "foundation/text/strings.h"
 #include "mail/store/netmail_index.h"
 #include "mail/unpack/unpacker.h"
+#include "platform/host_path.h"
 #include "startup/config/directories.h"
 #include "support/fake_clock.h"
 #include "support/mail_folder.h"

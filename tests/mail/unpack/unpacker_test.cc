@@ -59,15 +59,16 @@ TEST_F(UnpackerTest, StoresAPacketLaidOutByHand) {
   EXPECT_EQ(folder_.Read("MSG/2.MSG"),
             StoredHeader("Cy", "Far", 633, 20, 0x00A1) + "\1FLAGS PVT\r" + transit_kludges + "Two\r\0"s);
   EXPECT_EQ(folder_.Read("MSG/3.MSG"),
-            StoredHeader("Bob", Inbound("A.ZIP"), 280, 10, 0x0010) + local_kludges + "Three\r\0"s);
+            StoredHeader("Bob", HostPath(Inbound("A.ZIP")), 280, 10, 0x0010) + local_kludges + "Three\r\0"s);
   const std::string made =
       "\1PID: QX/2+ 2.26\r * This message was created automatically by the Tolvarend/2 E-Mail system.\r"
       "\1MSGID: 2:280/10@fidonet ";
   const auto without_serial = [](const std::string& text) { return text.substr(0, text.size() - 9); };
-  EXPECT_EQ(without_serial(folder_.Read("MSG/4.MSG")), StoredHeader("Bob", Inbound("B.ZI1"), 280, 10, 0x0010) +
-                                                           "\1FLAGS TFA\r" + local_kludges + "\1TFA: b.zip\r" + made);
+  EXPECT_EQ(without_serial(folder_.Read("MSG/4.MSG")),
+            StoredHeader("Bob", HostPath(Inbound("B.ZI1")), 280, 10, 0x0010) + "\1FLAGS TFA\r" + local_kludges +
+                "\1TFA: b.zip\r" + made);
   EXPECT_EQ(without_serial(folder_.Read("MSG/5.MSG")),
-            StoredHeader("Bob", Inbound("C.ZIP"), 280, 10, 0x0010) + local_kludges + made);
+            StoredHeader("Bob", HostPath(Inbound("C.ZIP")), 280, 10, 0x0010) + local_kludges + made);
 
   EXPECT_THAT(folder_.TakeLog(),
               ElementsAre("- Scanning received mail", "  Msg 1: from 2:5020/1.7 to Bob",
@@ -134,8 +135,9 @@ TEST_F(UnpackerTest, ADamagedPacketNeverReplacesAnEarlierOne) {
   folder_.Write("IN/1.BAD", "earlier");
   folder_.Write("IN/1.PKT", CharString('x', 100));
   Unpack();
-  EXPECT_THAT(folder_.TakeLog(), ElementsAre("- Scanning received mail", "? Invalid packet data: " + Inbound("1.PKT"),
-                                             "? \xC0\xC4Renamed to " + Inbound("1.BA1")));
+  EXPECT_THAT(folder_.TakeLog(),
+              ElementsAre("- Scanning received mail", "? Invalid packet data: " + HostPath(Inbound("1.PKT")),
+                          "? └─Renamed to " + HostPath(Inbound("1.BA1"))));
   EXPECT_EQ(folder_.Read("IN/1.BAD"), "earlier");
 }
 
@@ -160,6 +162,25 @@ TEST_F(UnpackerTest, DeletesEmptyMessagesForUsWhenAsked) {
   Unpack();
   EXPECT_THAT(folder_.TakeLog(), ElementsAre("- Scanning received mail", "  Empty message deleted",
                                              "  Msg 1: from 2:5020/1 to Bob", "  Msg 2: from 2:5020/1 to 2:280/20"));
+}
+
+TEST_F(UnpackerTest, NamesThatHoldControlBytesReachTheLogAsTheScreenShowsThem) {
+  test::TestMessage hostile = ForUs();
+  hostile.From = "Eve\x1B]0;owned\x07";
+  hostile.To = "Bob\x1B[2J\x07\x7F";
+  hostile.Attribute.Set(kFileAttached);
+  hostile.Subject = "\x1B[2J\x07";
+  ReceivePacket({hostile});
+  Unpack();
+  EXPECT_THAT(folder_.TakeLog(),
+              ElementsAre("- Scanning received mail", "? \"←[2J•\": Invalid file attach from 2:5020/1",
+                          "  Msg 1: from 2:5020/1 to Bob←[2J•⌂"));
+  const std::string log = folder_.Read("MAIL.LOG");
+  EXPECT_EQ(
+      std::ranges::count_if(log, [](char c) { return (c >= 0 && c < ' ' && c != '\r' && c != '\n') || c == 0x7F; }), 0);
+  // The message itself keeps every byte.
+  EXPECT_EQ(folder_.MessageHeader(1).FromUserName.Text(), hostile.From);
+  EXPECT_EQ(folder_.MessageHeader(1).ToUserName.Text(), hostile.To);
 }
 
 TEST_F(UnpackerTest, TheEventDecidesWhetherTransitMailGoesOn) {
@@ -272,8 +293,8 @@ TEST_F(UnpackerTest, NoFailingFileOperationLosesMail) {
       found.insert(header.Attribute.Has(kFileAttached) ? header.Subject.Text() : folder_.MessageText(message.Number));
     }
     if (folder_.Read("IN/0001.BAD") != packet) {
-      EXPECT_THAT(found,
-                  testing::UnorderedElementsAre(long_text + '\0', Inbound("A.ZIP"), Inbound("B.ZIP"), "Last\r\0"s));
+      EXPECT_THAT(found, testing::UnorderedElementsAre(long_text + '\0', HostPath(Inbound("A.ZIP")),
+                                                       HostPath(Inbound("B.ZIP")), "Last\r\0"s));
     }
     EXPECT_TRUE(folder_.Exists("IN/A.ZIP") && folder_.Exists("IN/B.ZIP"));
     if (status == kNotStruck) break;

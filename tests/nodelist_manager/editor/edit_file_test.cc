@@ -36,7 +36,7 @@ class EditFileTest : public test::ConsoleTest {
 TEST_F(EditFileTest, LoadingBlanksTabsAndEndMarksAndTheScreenComesBack) {
   test::FillScreenWithPattern();
   const AreaCopy before(WholeScreen());
-  operator_.Sees("ROUTE.QX").Sees("INS   0% ").Press(Key::kIns).Type("A").Sees("(modified)").Sees("OVR");
+  operator_.Sees("route.qx").Sees("INS   0% ").Press(Key::kIns).Type("A").Sees("(modified)").Sees("OVR");
   EXPECT_EQ(Edit("a\tb\x1A\r\nc\n"), "A b \r\nc\n");
   EXPECT_TRUE(AreaCopy(WholeScreen()) == before);
 }

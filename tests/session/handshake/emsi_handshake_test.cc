@@ -183,7 +183,7 @@ TEST_F(EmsiHandshake, TakesTheLongestPacketAndHangsUpOnALongerOne) {
   EXPECT_FALSE(Answer());
   EXPECT_FALSE(ComCarrier());
   EXPECT_THAT(peer_.Heard(), Not(HasSubstr("NAK")));
-  EXPECT_THAT(folder_.TakeLog(), HasLine("\xFE EMSI Recv: EMSI_DAT packet size exceeds 24576b"));
+  EXPECT_THAT(folder_.TakeLog(), HasLine("■ EMSI Recv: EMSI_DAT packet size exceeds 24576b"));
 }
 
 TEST_F(EmsiHandshake, AHeartbeatBuysTimeAndAGarbledHeaderLogsNoPassword) {
@@ -194,8 +194,8 @@ TEST_F(EmsiHandshake, AHeartbeatBuysTimeAndAGarbledHeaderLogsNoPassword) {
   EXPECT_FALSE(Answer());
   EXPECT_GT(clock_.ElapsedMs(), 32000);
   const std::vector<std::string> log = folder_.TakeLog();
-  EXPECT_THAT(
-      log, testing::IsSupersetOf({"  Heartbeat, timeout increased", "\xFE EMSI Recv: Timeout", "? EMSI-Recv: Failed"}));
+  EXPECT_THAT(log,
+              testing::IsSupersetOf({"  Heartbeat, timeout increased", "■ EMSI Recv: Timeout", "? EMSI-Recv: Failed"}));
   EXPECT_THAT(log, testing::Each(Not(HasSubstr("secret"))));
 }
 

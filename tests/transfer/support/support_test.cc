@@ -39,13 +39,15 @@ TEST(ReceivedListTest, FailureEndsTheProgram) {
   }
 }
 
-TEST(TransferClockTest, CountsWholeSecondsAcrossMidnight) {
+TEST(TransferClockTest, CountsMillisecondsAcrossMidnight) {
   FakeClock time({2000, 1, 1, 23, 59, 59});
   const TransferClock clock;
-  time.AdvanceMs(999);
-  EXPECT_EQ(clock.TransferRateText(1000), "; 1000b, 0 CPS");
-  time.AdvanceMs(1999);
-  EXPECT_EQ(clock.TransferRateText(1000), "; 1000b, 500 CPS");
+  EXPECT_EQ(clock.TransferRateText(7), "; 7b, 7000 CPS");
+  time.AdvanceMs(250);
+  EXPECT_EQ(clock.TransferRateText(1000), "; 1000b, 4000 CPS");
+  time.AdvanceMs(2750);
+  EXPECT_EQ(clock.TransferRateText(1000), "; 1000b, 333 CPS");
+  EXPECT_EQ(clock.TransferRateText(0), "; 0b, 0 CPS");
 }
 
 TEST(MsgIdTest, DomainsAndSerialNumbers) {

@@ -151,12 +151,12 @@ TEST_F(XmodemTest, CutFileIsNotListedThenResumedThenSkipped) {
   EXPECT_TRUE(g_transfer.FileCutOff);
   EXPECT_THAT(station_.Listed(), IsEmpty());
   EXPECT_EQ(g_transfer_totals.FilesReceived, 0);
-  EXPECT_THAT(station_.TakeLog(), AllOf(HasSubstr("? Carrier lost (A.PKT)"), HasSubstr("A.$00)")));
+  EXPECT_THAT(station_.TakeLog(), AllOf(HasSubstr("? Carrier lost (a.pkt)"), HasSubstr("A.$00)")));
 
   Transfer({{path}});
   EXPECT_TRUE(received_ && station_.Received("A.$00") == data_);
   EXPECT_THAT(station_.TakeLog(),
-              AllOf(HasSubstr("% Resuming from 38272 ("), HasSubstr("A.PKT; 31729b, "), HasSubstr("A.$00; 31744b, ")))
+              AllOf(HasSubstr("% Resuming from 38272 ("), HasSubstr("a.pkt; 31729b, "), HasSubstr("A.$00; 31744b, ")))
       << "the receiver counts whole blocks";
 
   Transfer({{path}});
@@ -234,7 +234,7 @@ TEST_F(XmodemTest, RefusedHeadersFallBackToTelinkThenToNone) {
   });
   EXPECT_EQ(starts, "\1\0\1\0\1\0\026\0\026\0\026\0\1\1"s);
   EXPECT_THAT(station_.TakeLog(),
-              AllOf(HasSubstr("% Switched to Telink"), HasSubstr("? Fatal timeout, transfer aborted (A)")));
+              AllOf(HasSubstr("% Switched to Telink"), HasSubstr("? Fatal timeout, transfer aborted (a)")));
 }
 
 TEST_F(XmodemTest, PlainXmodemKeepsTheCheckOfItsStartCharacter) {

@@ -108,9 +108,7 @@ class ZmodemTest : public testing::Test {
     };
   }
 
-  std::string InPath(std::string_view name) const {
-    return UpperCaseStr(station_.Files.Path("in/")) + std::string(name);
-  }
+  std::string InPath(std::string_view name) const { return station_.Files.Path("in/") + std::string(name); }
 
   TwoEnds call_;
   TransferStation station_;
@@ -142,11 +140,10 @@ TEST_F(ZmodemTest, MailBatchArrivesNamedDatedListedAndCounted) {
   EXPECT_EQ(g_transfer_totals.SessionFilesSent, 4);
   EXPECT_EQ(g_transfer_totals.SessionBytesReceived, 100'011);
   EXPECT_EQ(g_transfer_totals.SessionBytesSent, 100'011);
-  EXPECT_THAT(station_.TakeLog(),
-              AllOf(HasSubstr("* Rcvd " + InPath("0000FFFF.MO0; 100000b, 3846 CPS\n")),
-                    HasSubstr("* Sent " + UpperCaseStr(bundle) + "; 100000b, 3846 CPS\n"),
-                    HasSubstr("MISSING: File not found"), HasSubstr("* \xC0\xC4Remote name: Nothing.Txt"),
-                    Not(HasSubstr("name: 1234abcd.pkt")), Not(HasSubstr("name: 00010002.req"))));
+  EXPECT_THAT(station_.TakeLog(), AllOf(HasSubstr("* Rcvd " + InPath("0000FFFF.MO0; 100000b, 3738 CPS\n")),
+                                        HasSubstr("* Sent " + bundle + "; 100000b, 3738 CPS\n"),
+                                        HasSubstr("missing: File not found"), HasSubstr("* └─Remote name: Nothing.Txt"),
+                                        Not(HasSubstr("name: 1234abcd.pkt")), Not(HasSubstr("name: 00010002.req"))));
 }
 
 TEST_F(ZmodemTest, TerminalModeKeepsNamesAndListsNothing) {
@@ -331,7 +328,7 @@ TEST_F(ZmodemTest, StalledLineFailsAfterAMinuteOrAtEsc) {
   SendTo({{path}}, stall);
   EXPECT_THAT(outcomes_, ElementsAre(SendOutcome::kFailed));
   EXPECT_NEAR(call_.CallSeconds(), 61, 1);
-  EXPECT_THAT(station_.TakeLog(), HasSubstr("? Unable to write data to modem (A)"));
+  EXPECT_THAT(station_.TakeLog(), HasSubstr("? Unable to write data to modem (a)"));
 
   SendTo({{path}}, [&](Peer& peer) {
     stall(peer);
@@ -341,7 +338,7 @@ TEST_F(ZmodemTest, StalledLineFailsAfterAMinuteOrAtEsc) {
   EXPECT_THAT(outcomes_, ElementsAre(SendOutcome::kFailed));
   EXPECT_LT(call_.CallSeconds(), 8);
   EXPECT_TRUE(g_call.OperatorAbort && !call_.Carrier());
-  EXPECT_THAT(station_.TakeLog(), HasSubstr("? Transfer aborted from keyboard; " + UpperCaseStr(path) + ", 15360b"));
+  EXPECT_THAT(station_.TakeLog(), HasSubstr("? Transfer aborted from keyboard; " + path + ", 15360b"));
 }
 
 TEST_F(ZmodemTest, SenderGivesUpOnAReceiverThatGetsNowhere) {
