@@ -1,4 +1,5 @@
-// Our ZedZap pair beside sz and rz, through the same qxmodem.
+// Our ZedZap pair beside sz and rz, through the same qxmodem; and our SEAlink receiver with a sender that offers
+// Overdrive but waits for an ACK after every 127 blocks all the same.
 //
 // Both pairs are timed alike, from the moment the receiver makes the file until it has its full size: that leaves out
 // the fixed pauses of the protocol and the final sync.
@@ -12,7 +13,9 @@
 #include "foundation/files/file_ops.h"
 #include "line/port/port.h"
 #include "support/child_process.h"
+#include "support/sealink_peer.h"
 #include "support/transfer_station.h"
+#include "transfer/xmodem/xmodem.h"
 #include "transfer/zmodem/zmodem.h"
 
 namespace qx::bench {
@@ -114,10 +117,47 @@ void MeasurePaced() {
   Report("transfer_memory_128_kib", benchmark.PeakMiB(), "MiB");
 }
 
+void MeasureWaitingSender() {
+  constexpr int64_t kSize = 2 * kMiB;
+  const test::TempDir files;
+  const test::TestExchange exchange({"1", "2"}, {"--pace", std::to_string(kPacedRate)});
+  Require(test::ConnectModems(exchange, "1", "2"), "the call");
+  const std::string data = test::RandomBytes(kSize);
+  files.MakeDir("in");
+
+  test::ChildProcess receiver([&] {
+    const test::TransferStation station;
+    TransferContext context = station.Context(PortConnection());
+    context.InboundDirectory = files.Path("in/");
+    const bool done = test::OpenPortOnline(exchange.Device("2")) && XmodemFamilyReceiveBatch(context);
+    ComClose();
+    return done ? 0 : 1;
+  });
+  test::ChildProcess sender([&] {
+    test::TestCaller line(exchange.Device("1"));
+    return test::SendWaitingForAcks(line, "data", data).empty() ? 0 : 1;
+  });
+
+  Require(test::WaitUntil([&] { return !files.List("in").empty() || !receiver.Running(); }), "the file begins");
+  const std::string name = files.List("in").empty() ? "" : "in/" + files.List("in").front();
+  const std::string path = files.Path(name);
+  const auto await_size = [&](int64_t size) {
+    while (KesGetFileSize(path).value_or(-1) < size && receiver.Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  await_size(0);
+  const double seconds = Measure([&] { await_size(kSize); }).WallSeconds;
+  Require(sender.Wait() == 0 && receiver.Wait() == 0, "both ends succeed");
+  Require(!name.empty() && files.Read(name) == data, "the file arrives whole");
+  Report("transfer_paced_payload_sealink_waiting_sender", 100 * kSize / seconds * kBitsPerCharacter / kPacedRate, "%");
+}
+
 }  // namespace
 }  // namespace qx::bench
 
 int main() {
   qx::bench::MeasureUnpaced();
   qx::bench::MeasurePaced();
+  qx::bench::MeasureWaitingSender();
 }

@@ -1,6 +1,7 @@
 #include "platform/error_code.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace qx {
 
@@ -32,5 +33,7 @@ KesErrorCode MapOsReturnCode(int os_error) {
   LastOsReturnCode = os_error;
   return kUnknown;
 }
+
+std::string HostErrorText(int os_error) { return std::strerror(os_error); }
 
 }  // namespace qx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace qx {
 
@@ -56,5 +57,8 @@ inline int LastOsReturnCode = 0;
 
 // The library number of a host error (an errno value); kUnknown, with the value kept in LastOsReturnCode, otherwise.
 KesErrorCode MapOsReturnCode(int os_error);
+
+// The host's own words for an errno value, such as "Permission denied".
+std::string HostErrorText(int os_error);
 
 }  // namespace qx

@@ -16,6 +16,7 @@
 #include "foundation/text/strings.h"
 #include "line/modem/modem_state.h"
 #include "line/port/port.h"
+#include "line/watch/external_semaphores.h"
 #include "script/commands/commands.h"
 #include "startup/config/directories.h"
 #include "transfer/support/transfer_state.h"
@@ -55,7 +56,20 @@ void Dispatch(DialScript& script, const std::string& token) {
   command->Run(script);
 }
 
+// The main loop waits meanwhile, so what it would act on ends the run: the close request (in GiveTimeSlice), the
+// exit and freeze semaphores, and a script that goes round in circles.
+void GiveWay(DialScript& script) {
+  GiveTimeSlice();
+  if (SemaphoresWaitForMainLoop()) {
+    script.Window.WriteLine("Semaphore waiting");
+    script.Result = ScriptResult::kAborted;
+    return;
+  }
+  script.CheckTimeLimit();
+}
+
 void Interpret(DialScript& script) {
+  script.NoteProgress();
   while (script.Running()) {
     script.ShowStatus();
     const std::string token = script.Cursor.NextToken();
@@ -63,6 +77,7 @@ void Interpret(DialScript& script) {
     if (token.empty()) return;
     Dispatch(script, token);
     if (script.Running()) script.Escaped();
+    if (script.Running()) GiveWay(script);
   }
 }
 
@@ -129,7 +144,7 @@ ScriptOutcome RunDialScript(ScriptCall call) {
   const ScopedValue running(g_modem.ScriptRunning, true);
   const ScopedValue bottom_line(g_main_screen.BottomLineEnabled, false);
   const ScopedValue escaping(g_session.ZmodemRealEscape, !g_program.TerminalModeActive);
-  const ScopeExit drop_keys(FlushKeys);
+  const ScopeExit drop_keys(FlushTypedKeys);
   return RunInWindow(call, name);
 }
 

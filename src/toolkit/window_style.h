@@ -12,7 +12,7 @@ struct ColourSet {
   Attribute Frame = 0x71;     // also headers and scroll bars
   Attribute Selected = 0x17;  // the bar of a list
   Attribute Disabled = 0x78;
-  Attribute Field = 0x1B;  // an input field while it is edited
+  Attribute Field = 0x1B;  // an input field
   Attribute Shadow = 0x08;
   // What the colour marks 1, 2 and 3 of a text switch to.
   std::array<Attribute, 3> Marks = {0x7E, 0x17, 0x4F};

@@ -21,6 +21,7 @@
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
 #include "startup/config/system_setup.h"
+#include "startup/semaphores.h"
 #include "support/fake_clock.h"
 #include "support/operator.h"
 #include "support/outbound_station.h"
@@ -172,8 +173,39 @@ TEST_F(ScriptTest, AMistakeIsShownAndLoggedAndEndsTheRun) {
     EXPECT_THAT(screen_, HasSubstr("SCRIPT ERROR: " + error));
     EXPECT_THAT(station_.TakeLog(), testing::ElementsAre(HasSubstr(error), "? TEST.SCR: Script failed"));
   }
+  EXPECT_EQ(Run("send a\n\n sned b"), kError);
+  EXPECT_THAT(station_.Log(), HasSubstr("  TEST.SCR line 3: Unknown script command: sned\r\n"));
   EXPECT_EQ(RunDialScript({.FileName = SystemFile("none")}).Result, kError);
   EXPECT_THAT(station_.Log(), HasSubstr("Unable to open script " + HostPath(SystemFile("NONE.SCR")) + ": "));
+}
+
+TEST_F(ScriptTest, AScriptInACircleEndsWhenItHearsNothingForThreeTimeOuts) {
+  const std::pair<std::string, int64_t> cases[] = {
+      {":a\n>b\n:b\n>a", 3 * 120},
+      {"timerset 2\n:a\nwait 1\n>a", 3 * 2},
+      {"timerset 2\ncase\n@default >a\nendcase\n:a\nsend x\ncase\n@default >a\nendcase", 3 * 2},
+  };
+  for (const auto& [script, seconds] : cases) {
+    EXPECT_EQ(Run(script), kFailed) << script;
+    EXPECT_EQ(seconds_, seconds + 2) << script;  // and the pause to read why
+    EXPECT_THAT(
+        station_.TakeLog(),
+        testing::ElementsAre(testing::MatchesRegex("! TEST\\.SCR line [0-9]: Nothing heard from the line within "
+                                                   "the time limit \\([0-9]+ s\\)"),
+                             "? TEST.SCR: Script failed"));
+  }
+  // What the remote says keeps it going, until a wait fails.
+  EXPECT_EQ(Run("timerset 2\n:a\nwaitfor ok\n>a", std::deque<Reply>(5, {.Text = "ok", .AfterMs = 1500})), kFailed);
+  EXPECT_GT(seconds_, 3 * 2 + 2);
+}
+
+TEST_F(ScriptTest, AScriptGivesWayToAnExitOrFreezeSemaphore) {
+  for (const char* semaphore : {"QXXIT0.7", "QXXITANY.3", "QXFREEZE.0"}) {
+    ASSERT_TRUE(KesTouchFile(SharedSemaphore(semaphore)));
+    EXPECT_EQ(Run(":a\n>a"), kAborted) << semaphore;
+    EXPECT_TRUE(KesDeleteFile(SharedSemaphore(semaphore)));
+    EXPECT_THAT(station_.TakeLog(), testing::ElementsAre("? TEST.SCR: Script aborted"));
+  }
 }
 
 TEST_F(ScriptTest, WaitsEndWithTheirTextTheirTimeOrTheCarrier) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <csignal>
+#include <utility>
 
 #include "foundation/text/strings.h"
 #include "support/paths.h"
@@ -81,6 +82,11 @@ std::string TestCaller::Read(size_t count, int limit_seconds) {
   std::string bytes = unread_.substr(0, count);
   unread_.erase(0, count);
   return bytes;
+}
+
+std::string TestCaller::TakeWaiting() {
+  Fetch();
+  return std::exchange(unread_, {});
 }
 
 void TestCaller::Fetch() {

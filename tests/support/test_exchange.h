@@ -53,6 +53,8 @@ class TestCaller {
   bool Sees(std::string_view text, int limit_seconds = 60) { return !ReadThrough(text, limit_seconds).empty(); }
   // Takes `count` bytes, or as many as come in time.
   std::string Read(size_t count, int limit_seconds = 60);
+  // Takes what has come, without waiting.
+  std::string TakeWaiting();
 
  private:
   void Fetch();

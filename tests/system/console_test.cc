@@ -145,6 +145,20 @@ TEST_F(ConsoleSystemTest, ADynamicPollDialsAfterAFailedSessionAndAfterACompleted
   poll(4);
 }
 
+TEST_F(ConsoleSystemTest, TheQueueThatConsoleServicesOpensOnItsWayOutWaitsForTheCallItStarted) {
+  test::TestStation remote({.Address = "2:280/2"});
+  ASSERT_TRUE(remote.Start(exchange_, "5552"));
+  Start();
+  Do(Alt('c'), "Destination system");
+  Do(kAltF4, "Force poll");
+  Do("2:280/2\r", "Bravo Station");
+  terminal_.Type(kAltF9);
+  ASSERT_TRUE(station_.WaitForLog("Calling Bravo Station"));
+  AwaitEndOfCall();
+  ASSERT_TRUE(terminal_.WaitFor("There are no active entries")) << terminal_.Text();
+  EXPECT_EQ(station_.CountInLog("Calling Bravo Station"), 1);
+}
+
 TEST_F(ConsoleSystemTest, TheQueueManagerKeepsItsOrderAndRefusesAnEntryThatWasChangedMeanwhile) {
   const auto record = [](const char* address, const char* name, FileQueueStatus status = FileQueueStatus::kHold) {
     const Bytes bytes =

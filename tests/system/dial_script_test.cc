@@ -6,9 +6,11 @@
 #include "foundation/text/strings.h"
 #include "support/mail_folder.h"
 #include "support/paths.h"
+#include "support/sealink_peer.h"
 #include "support/test_exchange.h"
 #include "support/test_station.h"
 #include "support/transfer_station.h"
+#include "transfer/xmodem/wire.h"
 
 namespace qx::test {
 namespace {
@@ -168,6 +170,68 @@ TEST_F(DialScriptTest, ASealinkUploadEndsItsBatchInItsOwnProtocol) {
   }
   EXPECT_THAT(remote_->ReadThrough("done"), testing::MatchesRegex("\x04*done"));
   EXPECT_TRUE(remote_->Carrier());
+}
+
+TEST_F(DialScriptTest, AScriptInACircleEndsAndTheNextCallFollows) {
+  CallWith("timerset 1\n:a\n>b\n:b\n>a");
+  ASSERT_TRUE(station_.WaitForLog("Calling ", 2));
+  // On whichever line it is going round.
+  EXPECT_THAT(station_.Log(), testing::ContainsRegex("LOGIN\\.SCR line [2-5]: Nothing heard from the line within the "
+                                                     "time limit \\(3 s\\)"));
+  EXPECT_GE(station_.CountInLog("LOGIN.SCR: Script failed"), 1);
+  // Going round again, it still lets the mailer exit.
+  EXPECT_EQ(station_.Stop(), 0);
+}
+
+TEST_F(DialScriptTest, ASealinkDownloadAnswersASenderThatWaitsForAcksInOverdrive) {
+  station_.MakeDir("down");
+  const std::string data = RandomBytes(400000);
+  CallWith("dial 5552\nwaitfor CONNECT\ndownload S down\nifbad fail\nlog + Done\nfail");
+  ASSERT_TRUE(remote_->Answer());
+  EXPECT_EQ(SendWaitingForAcks(*remote_, "big.bin", data), "");
+  ASSERT_TRUE(station_.WaitForLog("Done"));
+  ASSERT_THAT(station_.List("down"), ElementsAre(testing::_));
+  EXPECT_TRUE(station_.Read("down/" + station_.List("down").front()) == data);
+}
+
+std::string Ack(int64_t block) {
+  return {static_cast<char>(0x06), static_cast<char>(WireNumber(block)),
+          static_cast<char>(Complement(WireNumber(block)))};
+}
+
+// Offered Overdrive, it acknowledges every block all the same, and so late that the sender is far ahead.
+TEST_F(DialScriptTest, ASealinkUploadEndsOnlyWithTheAckOfItsEot) {
+  // The EOT of the first bears the number of its block 1, that of the second the number of its block 45.
+  const std::string files[] = {RandomBytes(256 * kBlockSize), RandomBytes(300 * kBlockSize - 5)};
+  station_.Write("a.bin", files[0]);
+  station_.Write("b.bin", files[1]);
+  CallWith("dial 5552\nwaitfor CONNECT\nupload S a.bin\nifbad fail\nupload S b.bin\nifbad fail\nwait 60");
+  ASSERT_TRUE(remote_->Answer());
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(station_.WaitFor([&] {
+      remote_->Send("C");
+      return remote_->Sees(std::string_view("\x01\x00\xFF", 3), /*limit_seconds=*/3);
+    }));
+    remote_->Read(kBlockSize + 2);
+    remote_->Send(Ack(0));
+    std::string data;
+    std::string acks;
+    for (int64_t block = 1; remote_->Read(1) == "\x01"; ++block) {
+      data += remote_->Read(kBlockSize + 4).substr(2, kBlockSize);
+      acks += Ack(block);
+    }
+    EXPECT_TRUE(data.substr(0, files[i].size()) == files[i]);
+    const int64_t eot = BlockCount(static_cast<int64_t>(files[i].size())) + 1;
+    remote_->Send(acks);
+    remote_->Read(1, /*limit_seconds=*/3);
+    EXPECT_EQ(station_.CountInLog("  Sent "), i);
+    remote_->Send(Ack(eot));
+    ASSERT_TRUE(station_.WaitForLog("  Sent ", i + 1));
+    // The end of the batch.
+    remote_->Send("C");
+    ASSERT_TRUE(remote_->Sees("\x04"));
+  }
+  EXPECT_EQ(station_.CountInLog("Overdrive disengaged"), 2);
 }
 
 }  // namespace

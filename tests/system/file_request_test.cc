@@ -137,5 +137,50 @@ TEST(Stations, ReceiveABarkUpdateBesideTheFilesThatItRenews) {
   EXPECT_THAT(bravo.Log(), HasSubstr("UDRQ: N.* (>"));
 }
 
+// Bravo's batch breaks off before it brings what Alpha asked for, and the next call fetches it.
+TEST(Stations, ARequestWhoseAnswerBrokeOffIsMadeAgain) {
+  const TestExchange exchange({"5551", "5552"}, {"--drop-after", "100000"});
+  Station alpha(1);
+  Station bravo(2);
+  bravo.Write("pub/want.txt", "wanted");
+  bravo.Post({"--hold", "--attach", bravo.Write("long.bin", std::string(300000, 'x')), "2:280/1"});
+  alpha.Post({"--crash", "--request", "WANT.TXT", "2:280/2"});
+  ASSERT_TRUE(bravo.Start(exchange, "5552") && alpha.Start(exchange, "5551"));
+
+  ASSERT_TRUE(alpha.WaitForLog("Unable to receive mail (carrier lost)"));
+  ASSERT_TRUE(alpha.WaitForLog(kCompleted));
+  EXPECT_TRUE(alpha.WaitFor([&] { return !alpha.Exists("QXSNDLST.TMP"); }));
+  EXPECT_EQ(alpha.Stop(), 0);
+  EXPECT_EQ(bravo.Stop(), 0);
+
+  const std::string log = alpha.Log();
+  EXPECT_LT(log.find("Unable to complete mail transfer"), log.find(kCompleted));
+  EXPECT_EQ(alpha.CountInLog("Requesting WANT.TXT"), 2);
+  EXPECT_THAT(alpha.ReceivedFiles(), testing::Contains("WANT.TXT=wanted"));
+}
+
+// An FTS-1 caller that speaks neither WaZOO nor BARK can take no request of the called system.
+TEST(Stations, ARequestThatAnFts1CallerCannotTakeWaitsForAnotherSession) {
+  const TestExchange exchange({"5551", "5552"});
+  Station alpha(1);
+  Station bravo(2);
+  alpha.Write("pub/news.txt", "news");
+  bravo.Post({"--hold", "--request", "NEWS.TXT", "2:280/1"});
+  alpha.Post({"--crash", "--text", "First", "2:280/2"});
+  ASSERT_TRUE(bravo.Start(exchange, "5552") && alpha.Start(exchange, "5551", {.Arguments = kOnlyFts1}));
+  ASSERT_TRUE(alpha.WaitForLog(kCompleted) && bravo.WaitForLog(kCompleted));
+  EXPECT_EQ(alpha.Stop(), 0);
+  EXPECT_EQ(bravo.CountInLog("Not requesting NEWS.TXT: the remote takes no file requests in this session"), 1);
+  EXPECT_EQ(bravo.CountInLog("Requesting NEWS.TXT"), 0);
+
+  alpha.Post({"--crash", "--text", "Second", "2:280/2"});
+  ASSERT_TRUE(alpha.Start(exchange, "5551"));
+  ASSERT_TRUE(bravo.WaitFor([&] { return !bravo.ReceivedFiles().empty(); }));
+  EXPECT_EQ(alpha.Stop(), 0);
+  EXPECT_EQ(bravo.Stop(), 0);
+  EXPECT_THAT(bravo.ReceivedFiles(), ElementsAre("NEWS.TXT=news"));
+  EXPECT_EQ(bravo.CountInLog("Requesting NEWS.TXT"), 1);
+}
+
 }  // namespace
 }  // namespace qx::test

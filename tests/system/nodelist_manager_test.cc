@@ -358,7 +358,8 @@ TEST_F(NodelistManagerTest, RefusesToStart) {
     KesFile log;
     ASSERT_TRUE(KesFileCreate(dir_.Path("QXNC.LOG"), kWriteDenyWrite, log));
     EXPECT_EQ(Run("compile"), 4);
-    EXPECT_THAT(output_, ContainsRegex("\\? .*QXNC.LOG: "));
+    EXPECT_THAT(output_, HasSubstr("? The mailer is running and holds " + dir_.Path("QXNC.LOG") +
+                                   ": compile from its console (Alt-N), or freeze it first (QXFREEZE.0)\n"));
   }
   dir_.Remove("SETUP.QX");
   EXPECT_EQ(Run("compile"), 4);

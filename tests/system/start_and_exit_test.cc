@@ -80,6 +80,12 @@ TEST_F(StartAndExitTest, ABadConfigurationLeavesTheSemaphoresOfARunningCopy) {
 
 TEST_F(StartAndExitTest, EachObstacleHasItsMessageAndErrorlevel) {
   ExpectRefusal(7, "! FOSSIL driver not detected.");
+  for (const auto& [device, reason] : {std::pair{station_.Path("missing"), "No such file or directory"},
+                                       {station_.Write("plain", ""), "Inappropriate ioctl for device"}}) {
+    const std::string line = "! Unable to open " + device + ": " + reason;
+    ExpectRefusal(7, line + "\n\n! FOSSIL driver not detected.", {.Environment = {"QX_COM1=" + device}});
+    EXPECT_THAT(station_.Log(), HasSubstr(line.substr(2) + "\r\n"));
+  }
   ExpectRefusal(2, "Invalid TZUTC setting!", {.Environment = {"TZUTC=noon"}});
   ExpectRefusal(8, "cannot be loaded on top of itself", {.Environment = {"$QXFLAG=12345"}});
   station_.Write("ACTMONDB.QX", std::string(4000, 'x'));

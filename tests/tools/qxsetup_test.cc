@@ -29,6 +29,7 @@ class QxsetupTest : public testing::Test {
   void Apply(const std::string& ini) {
     const test::ProgramResult result = Run(ini);
     ASSERT_EQ(result.Status, 0) << result.Output;
+    EXPECT_EQ(result.Output, "Wrote SETUP.QX, EVENT.QX, PASSWORD.QX, REQUEST.QX and MODEM.QX to " + dir_.Path() + "\n");
   }
 
   test::TempDir dir_;

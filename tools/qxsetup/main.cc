@@ -45,7 +45,10 @@ ExitStatus SetUp(const std::string& ini_name) {
   }
   if (!problems.empty()) return kBadSettings;
   const std::string failure = WriteStation(station);
-  return failure.empty() ? kDone : Failure(failure);
+  if (!failure.empty()) return Failure(failure);
+  WriteStandardOutput("Wrote SETUP.QX, EVENT.QX, PASSWORD.QX, REQUEST.QX and MODEM.QX to " +
+                      HostPath(station.Setup.Directories.System) + "\n");
+  return kDone;
 }
 
 ExitStatus Run(const std::vector<std::string>& arguments) {

@@ -27,6 +27,10 @@ class RequestForm {
   explicit RequestForm(const DialogWindow& window) : window_(window) {
     window.Write(kFilesColumn, kHeadingRow, "File(s)");
     window.Write(kPasswordColumn, kHeadingRow, "Password");
+    for (size_t line = 0; line < kLineCount; ++line) {
+      window.Write(kFilesColumn, RowOf(line), CharString(' ', kFilesLength), window.Colours().Field);
+      window.Write(kPasswordColumn, RowOf(line), CharString(' ', kPasswordLength), window.Colours().Field);
+    }
   }
 
   // Goes on where it last ended, until the form is accepted with at least one name. False after Esc.
@@ -65,15 +69,17 @@ class RequestForm {
   static constexpr size_t kLineCount = 3;
   static constexpr size_t kLastLine = kLineCount - 1;
 
+  static int RowOf(size_t line) { return kHeadingRow + 1 + static_cast<int>(line); }
+
   // Returns the key that ended the input.
   Key EditCurrentField() {
     constexpr Flags<EditFlag> kFormKeys =
         EditFlag::kFormField | EditFlag::kTabKeys | EditFlag::kArrowKeys | EditFlag::kPageKeys;
-    const int row = kHeadingRow + 1 + static_cast<int>(line_);
-    EditField field = in_password_ ? window_.FieldAt(kPasswordColumn, row, kPasswordLength, kFormKeys)
-                                   : window_.FieldAt(kFilesColumn, row, kFilesLength, kFormKeys);
+    EditField field = in_password_ ? window_.FieldAt(kPasswordColumn, RowOf(line_), kPasswordLength, kFormKeys)
+                                   : window_.FieldAt(kFilesColumn, RowOf(line_), kFilesLength, kFormKeys);
     if (in_password_) field.Allowed = field.Allowed - " ";
-
+    // The fields keep their colour when they are left, so that the form shows every one of them.
+    field.DoneAttr = window_.Colours().Field;
     std::string& text = in_password_ ? lines_[line_].Password : lines_[line_].Files;
     const EditResult input = EditLine(field, text);
     text = ExpandMacros(input.Text);

@@ -46,10 +46,17 @@ Key GetKey() {
     g_input.Pushed.pop_back();
     return key;
   }
+  return TakeTypedKey();
+}
+
+Key TakeTypedKey() {
+  AttendToConsole();
   const KeyEvent event = TakeKeyEvent().value_or(KeyEvent{});
   if (IsMouseKey(event.Word)) g_input.LastClick = {event.Column, event.Row};
   return event.Word;
 }
+
+bool PushedKeyWaiting() { return !g_input.Pushed.empty(); }
 
 bool PushKeyWord(Key key) {
   if (g_input.Pushed.size() == kMaxPushedKeys) return false;
@@ -59,8 +66,10 @@ bool PushKeyWord(Key key) {
 
 void FlushKeys() {
   g_input.Pushed.clear();
-  DiscardKeyEvents();
+  FlushTypedKeys();
 }
+
+void FlushTypedKeys() { DiscardKeyEvents(); }
 
 Key MouseAsKey(Key key) { return key == Key::kMouseLeft ? Key::kEnter : key == Key::kMouseRight ? Key::kEsc : key; }
 

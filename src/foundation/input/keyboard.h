@@ -23,8 +23,14 @@ Key GetKey();
 
 // The last key pushed is read first. False when 100 wait already.
 bool PushKeyWord(Key key);
+bool PushedKeyWaiting();
 
 void FlushKeys();
+
+// What a call reads: a key that the operator typed, Key::kNone when none waits. The keys that the program put back
+// wait for the loop that reads them after the call, and so does FlushTypedKeys.
+Key TakeTypedKey();
+void FlushTypedKeys();
 
 // Enter for the left mouse button, Esc for the right one, any other key as it is.
 Key MouseAsKey(Key key);

@@ -49,9 +49,8 @@ bool FeedKeyboardLock(Key key) {
 }
 
 bool EscPressed() {
-  if (!KeyAvailable()) return false;
-  const Key key = GetKey();
-  return FeedKeyboardLock(key) && MouseAsKey(key) == Key::kEsc;
+  const Key key = TakeTypedKey();
+  return key != Key::kNone && FeedKeyboardLock(key) && MouseAsKey(key) == Key::kEsc;
 }
 
 bool QuitKeyWaiting() { return PollKey() == Key::kAltQ && FeedKeyboardLock(Key::kAltQ); }

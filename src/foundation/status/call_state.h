@@ -121,6 +121,7 @@ struct SessionState {
   bool RequestsRefusedForRemote = false;  // its password record forbids them
   bool RemoteTakesRequests = false;       // it serves ours
   bool OwnRequestsSent = false;           // a request list of ours went out
+  bool OwnRequestsUnanswered = false;     // the batch that was to answer them broke off: they wait for the next call
   bool NoMailForRemote = false;           // it refused to take mail
   bool NoArcmailForRemote = false;        // it refused compressed mail
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "foundation/text/bytes.h"
 #include "foundation/time/deadline.h"
 #include "platform/clock.h"
+#include "platform/error_code.h"
 #include "platform/serial_device.h"
 #include "platform/serial_pump.h"
 
@@ -44,6 +47,7 @@ struct Driver {
   std::unique_ptr<SerialDevice> Device;
   // Null while the port is closed or suspended.
   std::unique_ptr<SerialPump> Pump;
+  std::string OpenFailure;
   LineSettings LastSettings;
 };
 Driver driver;
@@ -84,8 +88,12 @@ void SetDtr(bool on) {
 
 bool ComOpen(DtrAtOpen dtr) {
   if (!ComIsOpen()) {
-    driver.Device = SerialDevice::Open(SerialDevicePath(g_port.ComPortNumber + 1));
-    if (!ComIsOpen()) return false;
+    const std::string path = SerialDevicePath(g_port.ComPortNumber + 1);
+    driver.Device = SerialDevice::Open(path);
+    if (!ComIsOpen()) {
+      driver.OpenFailure = path + ": " + HostErrorText(errno);
+      return false;
+    }
     driver.Device->SetLine(driver.LastSettings);
     driver.Pump = SerialPump::Start(*driver.Device);
     if (!driver.Pump) driver.Device.reset();
@@ -101,6 +109,8 @@ void ComClose() {
 }
 
 bool ComIsOpen() { return driver.Device != nullptr; }
+
+const std::string& ComOpenFailure() { return driver.OpenFailure; }
 
 void ComSuspend() { driver.Pump.reset(); }
 

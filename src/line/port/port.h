@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/serial_types.h"
@@ -47,6 +48,8 @@ bool ComOpen(DtrAtOpen dtr = DtrAtOpen::kRaised);
 // Gives unsent bytes a second to leave and closes the port. DTR stays as it is.
 void ComClose();
 bool ComIsOpen();
+// The device and the system's reason, after ComOpen failed.
+const std::string& ComOpenFailure();
 
 // Hands the line to a child program: the threads stop and unread bytes are lost, but the device stays open.
 void ComSuspend();

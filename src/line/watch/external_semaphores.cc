@@ -104,6 +104,14 @@ void CheckExternalSemaphores(SemaphoreCheck check) {
   if (g_semaphores.RescanPending) RequestRescan(check.Light);
 }
 
+bool SemaphoresWaitForMainLoop() {
+  static Deadline next_look;
+  if (next_look.IsOn() && !DeadlinePassed(next_look)) return false;
+  next_look = SetDeadline(g_system.SemaphorePollTenths());
+  return FirstSemaphore("QXXIT" + std::to_string(kTaskNumber)) || FirstSemaphore("QXXITANY") ||
+         TaskSemaphoreExists(kFreezeSemaphore);
+}
+
 void RefreshSemaphoreFlags(FlagRefresh how) {
   if (QuitKeyWaiting()) return;
   ReadFlagFiles();

@@ -23,6 +23,10 @@ struct FlagRefresh {
   bool CheckFreeze = false;
 };
 
+// An exit or a freeze semaphore waits for the main loop. Only asks, at most once per poll interval; a long run
+// outside the main loop, such as a dial script, calls it to know when to give way.
+bool SemaphoresWaitForMainLoop();
+
 // Reads the flag files and shows their words. Does nothing while an Alt-Q waits to be acted on.
 void RefreshSemaphoreFlags(FlagRefresh how = {});
 

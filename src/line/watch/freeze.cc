@@ -25,7 +25,6 @@
 namespace qx {
 namespace {
 
-constexpr std::string_view kFreezeSemaphore = "QXFREEZE";
 constexpr int kPauseTenths = 50;
 constexpr int kFrozenTries = 51;
 

@@ -5,6 +5,8 @@
 
 namespace qx {
 
+inline constexpr std::string_view kFreezeSemaphore = "QXFREEZE";
+
 // Waits while QXFREEZE.<task>, QXFREEZE.ALL or a file matching `mask` exists, or until the operator presses Alt-Q,
 // which stays in the keyboard buffer.
 void WaitWhileFrozen(std::string_view reason, std::string_view mask);

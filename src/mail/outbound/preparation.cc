@@ -1,5 +1,6 @@
 #include "mail/outbound/preparation.h"
 
+#include <set>
 #include <utility>
 
 #include "foundation/input/keyboard_lock.h"
@@ -33,8 +34,12 @@ void CollectPolls(RouteTable& routes, const CalledThisEvent& called) {
 void RouteAndQualify(const RouteTable& routes, const CalledThisEvent& called) {
   NodeCache nodes;
   for (OutboundMsgEntry* entry : g_netmail_index.EntriesWithout(kNotRouted)) RouteEntry(*entry, routes, nodes);
+  std::set<NetAddress> reported;
   for (OutboundMsgEntry* entry : g_netmail_index.EntriesWithout(kNotRouted)) {
-    QualifyEntry(*entry, routes, nodes, called);
+    const std::optional<std::string> held = QualifyEntry(*entry, routes, nodes, called);
+    if (held && reported.insert(entry->RouteTo).second) {
+      ShowStatus(StatusMode::kActivity, "  Holding mail for " + AddressToText(entry->RouteTo) + ": " + *held);
+    }
   }
 }
 

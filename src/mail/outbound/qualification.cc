@@ -54,9 +54,18 @@ std::optional<std::string> ReasonToHold(const OutboundMsgEntry& entry, const Nod
   return TargetText(entry) + *objection;
 }
 
+// The reason in the words of the log, which the operator reads without the route trace.
+std::string HoldReason(const NodeFacts& system) {
+  if (!system.Found) return "not in the nodelist";
+  if (!system.HasPhone) return "no number to dial";
+  if (!system.IsCallable()) return "listed as not to be called";
+  return "not called in this event";
+}
+
 }  // namespace
 
-void QualifyEntry(OutboundMsgEntry& entry, const RouteTable& routes, NodeCache& nodes, const CalledThisEvent& called) {
+std::optional<std::string> QualifyEntry(OutboundMsgEntry& entry, const RouteTable& routes, NodeCache& nodes,
+                                        const CalledThisEvent& called) {
   if (IsOwnAka(entry.RouteTo)) RoutePastOurselves(entry);
   TraceRouteResult(entry, TraceStage::kRouted);
 
@@ -64,6 +73,7 @@ void QualifyEntry(OutboundMsgEntry& entry, const RouteTable& routes, NodeCache& 
   if (entry.KludgeFlags.Has(KludgeFlag::kImm)) entry.RouteFlags.Set(RouteFlag::kQualified);
   routes.ApplySystemStatements(entry, system.FlagText);
 
+  std::optional<std::string> held;
   if (!entry.RouteFlags.Has(RouteFlag::kQualified)) {
     TraceRoute(entry, TargetText(entry) + " hasn't been qualified; Skipped");
     Hold(entry);
@@ -71,8 +81,10 @@ void QualifyEntry(OutboundMsgEntry& entry, const RouteTable& routes, NodeCache& 
   } else if (const std::optional<std::string> reason = ReasonToHold(entry, system, called)) {
     TraceRoute(entry, *reason);
     Hold(entry);
+    held = HoldReason(system);
   }
   TraceRouteResult(entry, TraceStage::kFinal);
+  return held;
 }
 
 }  // namespace qx

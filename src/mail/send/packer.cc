@@ -163,14 +163,18 @@ bool Packer::PackStoredMessage(uint32_t number) {
     Skip(entry);
     return true;
   }
+  const Flags<MsgAttribute> attribute = message->Header.Attribute;
+  // The subject of a stranger's message must not become a request of ours, least of all one that names a local path.
+  const bool own_request = attribute.Has(kRequestAttributes) && attribute.Has(MsgAttribute::kLocal);
+  const RequestType type = attribute.Has(MsgAttribute::kFileRequest) ? RequestType::kPlain : RequestType::kUpdate;
+  // A request that this session cannot make waits, message and all, for a session that can.
+  if (own_request && !requests_.MakesRequests())
+    return requests_.WriteSubject(remote_, message->Header.Subject.Text(), type);
   if (!AppendMessageToPacket(*message, entry)) return false;
 
-  const Flags<MsgAttribute> attribute = message->Header.Attribute;
   if (attribute.Has(MsgAttribute::kFileAttached)) return AddAttachedFiles(*message, number, entry);
-  // The subject of a stranger's message must not become a request of ours, least of all one that names a local path.
-  if (!attribute.Has(kRequestAttributes) || !attribute.Has(MsgAttribute::kLocal)) return true;
-  return requests_.WriteSubject(remote_, message->Header.Subject.Text(),
-                                attribute.Has(MsgAttribute::kFileRequest) ? RequestType::kPlain : RequestType::kUpdate);
+  if (!own_request) return true;
+  return requests_.WriteSubject(remote_, message->Header.Subject.Text(), type);
 }
 
 // The mark keeps the post-session update from taking the message for sent, whatever its file holds by then.

@@ -143,6 +143,8 @@ PacketSettler::Fate PacketSettler::SettleMessage(uint32_t number) {
     if (replaced || entry->RouteFlags.Has(RouteFlag::kHeaderChanged)) return Fate::kChanged;
   }
 
+  // Its requests travel in the request list, and count as made only once that went and its answer came.
+  if (IsOwnRequest(*header) && !queue_.RequestListSent) return Fate::kStays;
   const Attachments attachments = CheckAttachedFilesSent(*header, number);
   if (attachments.Flags.Has(SendFlag::kFileError)) {
     LockMessage(number);
@@ -159,6 +161,11 @@ PacketSettler::Fate PacketSettler::SettleMessage(uint32_t number) {
     });
   }
   return Fate::kSent;
+}
+
+bool PacketSettler::IsOwnRequest(const StoredMsgHeader& header) {
+  return header.Attribute.Has(kRequestAttributes) && header.Attribute.Has(MsgAttribute::kLocal) &&
+         !SplitWords(header.Subject.Text()).empty();
 }
 
 PacketSettler::Attachments PacketSettler::CheckAttachedFilesSent(const StoredMsgHeader& header, uint32_t number) {

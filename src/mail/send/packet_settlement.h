@@ -44,6 +44,7 @@ class PacketSettler {
   bool IsPseudoMessageDone(BundleRecordKind kind) const;
   Fate SettleMessage(uint32_t number);
   Attachments CheckAttachedFilesSent(const StoredMsgHeader& header, uint32_t number);
+  static bool IsOwnRequest(const StoredMsgHeader& header);
   void UpdateEntry(uint32_t number, Fate fate);
 
   const QueueSettlement& queue_;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 
+#include "foundation/status/call_state.h"
 #include "mail/queue/file_queue.h"
 #include "transfer/support/transfer_state.h"
 
@@ -45,7 +46,8 @@ QueueSettlement QueueSettler::Settle(std::span<const SendListEntry> entries) {
 bool QueueSettler::SettleEntry(const SendListEntry& entry) {
   const SendListFlags flags = entry.Flags;
   if (flags.Has(SendFlag::kRequestList)) {
-    result_.RequestListSent = true;  // It stands before the markers of its requests.
+    // It stands before the markers of its requests.
+    result_.RequestListSent = !g_session.OwnRequestsUnanswered;
     return true;
   }
   if (flags.Has(SendFlag::kRequestMarker)) return !result_.RequestListSent || Finish(entry);

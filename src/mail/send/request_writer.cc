@@ -72,7 +72,7 @@ bool RequestWriter::WriteQueued(const NetAddress& remote, std::string_view name,
 }
 
 bool RequestWriter::OpenList(const NetAddress& remote) {
-  if (list_) return true;
+  if (list_ || form_ == RequestForm::kNone) return true;
   const std::string base_name = WordToHex(remote.Net) + WordToHex(remote.Node);
   list_.emplace(g_directories.Outbound + base_name + std::string(kRequestFileExtension));
   if (!list_->Open(RequestListFile::Existing::kAppend)) return Abandon(list_->ErrorLine());
@@ -82,6 +82,11 @@ bool RequestWriter::OpenList(const NetAddress& remote) {
 }
 
 bool RequestWriter::Write(std::string_view name, std::optional<std::string_view> password, RequestType type) {
+  if (form_ == RequestForm::kNone) {
+    LogWrite("- Not requesting " + (type == RequestType::kUpdate ? std::string(name) : RequestedName(name)) +
+             ": the remote takes no file requests in this session");
+    return true;
+  }
   const bool written = form_ == RequestForm::kBark ? list_->WriteLine(BarkLine(name, password, type), "\r")
                                                    : list_->WriteLine(TextLine(name, password, type));
   return written || Abandon(list_->ErrorLine());

@@ -14,6 +14,7 @@ namespace qx {
 enum class RequestForm {
   kText,  // Sent to the remote as a .REQ file: "name !password +time".
   kBark,  // Read back by the BARK requester: the RequestType byte, the name, a NUL and the password if any, and CR.
+  kNone,  // The session has no way to make them: each is logged as not made, and nothing is written.
 };
 
 enum class RequestType : char {
@@ -32,6 +33,8 @@ class RequestWriter {
 
   // The request of a static-queue entry. A name with a directory is an update request.
   [[nodiscard]] bool WriteQueued(const NetAddress& remote, std::string_view name, std::string_view password);
+
+  bool MakesRequests() const { return form_ != RequestForm::kNone; }
 
  private:
   bool OpenList(const NetAddress& remote);

@@ -116,7 +116,12 @@ void OpenPort() {
   g_port.ComPortNumber = std::max(g_mailer.Modem.PortNumber - 1, 0);
   ComSetSpeedCode(g_mailer.Modem.SpeedCode, g_mailer.Has(MailerOption::kLockedPortSpeed));
   const bool keep_busy = IsMailerMode() && g_mailer.Has(MailerOption::kBusyByDtr);
-  if (!ComOpen(keep_busy ? DtrAtOpen::kLowered : DtrAtOpen::kRaised)) ExitWithReason(ExitReason::kNoPort);
+  if (!ComOpen(keep_busy ? DtrAtOpen::kLowered : DtrAtOpen::kRaised)) {
+    const std::string line = "! Unable to open " + ComOpenFailure();
+    ConsoleWriteLine(line);
+    LogWrite(line);
+    ExitWithReason(ExitReason::kNoPort);
+  }
   ComSetLine8N1(g_port.ComCurrentRate);
   BuildModemResponseTable();
 }

@@ -55,7 +55,7 @@ void NodeMgrEnvironmentInit() {
 }
 
 void LoadConfiguration() {
-  const SetupReading setup = ReadSetup();
+  const SetupReading setup = ReadSetup(NameFields::kWhole);
   if (!setup.File) StopNodeManager(ManagerResult::kFileError, setup.Problem);
   ApplySetup(*setup.File);
 }

@@ -10,6 +10,7 @@
 #include "nodelist_manager/ui/edit_command.h"
 #include "nodelist_manager/ui/main_menu.h"
 #include "nodelist_manager/ui/start_screen.h"
+#include "platform/host_path.h"
 #include "platform/process.h"
 #include "programs/qxnc2/life_cycle.h"
 
@@ -20,7 +21,13 @@ namespace {
 void NodeMgrStartLog() {
   if (TryOpenLog(true)) return;
   const KesErrorCode error = LastKesError;
-  StopNodeManager(ManagerResult::kFileError, "? " + FileErrorText(ExpandMacros(g_log_settings.FileName), error));
+  const std::string name = ExpandMacros(g_log_settings.FileName);
+  if (error == KesErrorCode::kSharingViolation) {
+    StopNodeManager(ManagerResult::kFileError,
+                    "? The mailer is running and holds " + HostPath(name) +
+                        ": compile from its console (Alt-N), or freeze it first (QXFREEZE.0)");
+  }
+  StopNodeManager(ManagerResult::kFileError, "? " + FileErrorText(name, error));
 }
 
 // After the verbs "editfile" and "export" the menu opens as well.

@@ -99,6 +99,7 @@ void Exec(DialScript& script) {
   script.TraceToLog('+', script.Command + " " + command.DisplayText());
 
   const RunResult result = RunProgramDuringCall(command);
+  script.NoteProgress();
   if (result.Ran()) {
     script.Variables.LastErrorLevel = result.ExitCode;
     script.TraceToLog('+', script.Command + " RC=" + std::to_string(result.ExitCode));

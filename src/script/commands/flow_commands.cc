@@ -16,6 +16,7 @@ constexpr int kMaxTimeoutSecs = 3000;
 void TimerSet(DialScript& script) {
   script.TimeoutSecs = std::clamp(DigitsToInteger(script.WordArgument()), 0, kMaxTimeoutSecs);
   script.Progress("Timeout set to: " + std::to_string(script.TimeoutSecs) + " s");
+  script.NoteProgress();
 }
 
 void RetryCount(DialScript& script) {

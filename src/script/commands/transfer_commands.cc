@@ -106,6 +106,7 @@ void Upload(DialScript& script) {
     const TransferWindow window(SessionWindowMode::kTransmit);
     script.LastTransferOk = UploadBatch(script, words.front().front()).Send(std::span(words).subspan(1));
   }
+  script.NoteProgress();
   DelayTenths(kAfterTransferTenths);
 }
 
@@ -126,6 +127,7 @@ void Download(DialScript& script) {
   script.LastTransferOk = ReceiveInto(AppendBackslash(words[1]), words.front().front());
   // However the script ends: the sender has let go of this mail, and the next call starts a new list.
   if (FilesArrived()) g_pending.ReceivedMailPending = true;
+  script.NoteProgress();
   DelayTenths(kAfterTransferTenths);
 }
 
@@ -146,6 +148,7 @@ void UploadMail(DialScript& script) {
   const TransferWindow window(SessionWindowMode::kTransmit);
   script.LastTransferOk = SendSessionFiles(SessionBatch::kMain);
   script.MailSent = true;
+  script.NoteProgress();
   DelayTenths(kAfterMailTenths);
 }
 

@@ -72,6 +72,7 @@ class TextWait {
   }
 
   void Take(char c) {
+    script_.NoteProgress();
     const bool matched = matcher_.Feed(c);
     std::string& last = script_.Variables.LastStr;
     const bool after_control = std::exchange(after_control_, IsControl(c));
@@ -146,6 +147,7 @@ void Provoke(DialScript& script) {
     SendModemCommand(BarsToCarriageReturns(text), Interpret::kYes);
     script.WaitUntil(EarlierOf(SetDeadline(kProvokeIntervalTenths), limit));
   } while (script.Running() && !ComCharReady() && !DeadlinePassed(limit));
+  if (ComCharReady()) script.NoteProgress();
 }
 
 constexpr ScriptCommand kCommands[] = {{"wait", Wait}, {"waitfor", WaitFor}, {"case", Case}, {"provoke", Provoke}};

@@ -42,6 +42,7 @@ class ScriptCursor {
   void EndSection() { section_active_ = true; }
 
   ScriptReader& Reader() { return reader_; }
+  const ScriptReader& Reader() const { return reader_; }
 
   // The label that a token defines, or jumps to.
   static std::optional<std::string> LabelOf(std::string_view token);

@@ -1,5 +1,6 @@
 #include "script/language/script_state.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/input/keyboard_lock.h"
@@ -33,8 +34,25 @@ void DialScript::TraceToLog(char line_class, const std::string& text) const {
 }
 
 void DialScript::Error(const std::string& text) {
-  ReportScriptError(Window, text);
+  ReportScriptError(Window, text, Place());
   Result = ScriptResult::kError;
+}
+
+std::string DialScript::Place() const {
+  return ScriptName + " line " + std::to_string(Cursor.Reader().LineNumber()) + ": ";
+}
+
+void DialScript::NoteProgress() {
+  TimeLimit = SetDeadline(int64_t{kTimeLimitInTimeouts} * std::max(TimeoutSecs, 1) * kTenthsPerSecond);
+}
+
+void DialScript::CheckTimeLimit() {
+  if (!DeadlinePassed(TimeLimit)) return;
+  // The script itself may be right, and the next call is made as after any other failed one.
+  const int seconds = kTimeLimitInTimeouts * std::max(TimeoutSecs, 1);
+  ReportScriptError(Window, "Nothing heard from the line within the time limit (" + std::to_string(seconds) + " s)",
+                    Place());
+  Result = ScriptResult::kFailed;
 }
 
 void DialScript::GotoLabel(const std::string& label) {
@@ -75,10 +93,10 @@ void DialScript::WaitUntil(Deadline deadline) {
   }
 }
 
-void ReportScriptError(ScriptWindow& window, const std::string& text) {
+void ReportScriptError(ScriptWindow& window, const std::string& text, const std::string& place) {
   window.WriteLine("SCRIPT ERROR: " + text);
   AlarmBeeps();
-  LogWrite("! " + text);
+  LogWrite("! " + place + text);
 }
 
 }  // namespace qx

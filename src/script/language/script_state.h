@@ -15,6 +15,8 @@ namespace qx {
 // One run of a script, as its commands see it.
 struct DialScript {
   static constexpr int kDefaultTimeoutSecs = 120;
+  // The longest that a script may go on without hearing from the line, in time-outs of its waits.
+  static constexpr int kTimeLimitInTimeouts = 3;
 
   // The arguments of the current command, with the system macros expanded.
   std::string WordArgument();
@@ -26,8 +28,16 @@ struct DialScript {
   void Progress(std::string_view text);
   // With `Trace`, a log line of that class which names the script.
   void TraceToLog(char line_class, const std::string& text) const;
-  // Reports a mistake in the script, which ends the run.
+  // Reports a mistake in the script, which ends the run. The log names the script and the line.
   void Error(const std::string& text);
+
+  // "<script> line <n>: ", for the log.
+  std::string Place() const;
+
+  // Something came from the line, a transfer or a program ended, or TIMERSET was given: the time limit starts again.
+  void NoteProgress();
+  // Fails a run that has gone on longer than its time limit without any of that, as a script in a loop does.
+  void CheckTimeLimit();
 
   void GotoLabel(const std::string& label);
 
@@ -58,6 +68,7 @@ struct DialScript {
   bool Trace = false;
   int Retries = 0;
   int TimeoutSecs = kDefaultTimeoutSecs;
+  Deadline TimeLimit = {};
 
   bool LastTransferOk = true;
   bool LargeFrames = false;
@@ -70,7 +81,7 @@ struct DialScript {
   std::optional<int> LastShownSecond = std::nullopt;
 };
 
-// In the window and the log, with the alarm.
-void ReportScriptError(ScriptWindow& window, const std::string& text);
+// In the window and the log, with the alarm. The log line begins with `place`.
+void ReportScriptError(ScriptWindow& window, const std::string& text, const std::string& place = {});
 
 }  // namespace qx

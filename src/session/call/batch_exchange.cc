@@ -25,6 +25,7 @@ bool ReceiveBatch() {
                             : ZmodemReceive(CurrentTransferContext(),
                                             awaiting_requested_files ? KeepAliveWait::kYes : KeepAliveWait::kNo);
   CommitLog();
+  if (!received) ReportReceiveFailed();
   return received;
 }
 
@@ -41,23 +42,33 @@ void AnswerRequestsOfCalledSystem() {
 
 }  // namespace
 
+void ReportReceiveFailed() {
+  if (g_session.OwnRequestsSent) g_session.OwnRequestsUnanswered = true;
+  const char* reason = !ComCarrier()          ? "carrier lost"
+                       : g_call.OperatorAbort ? "aborted from keyboard"
+                                              : "the remote did not complete its batch";
+  TheSessionWindow().LogLine(std::string("? Unable to receive mail (") + reason + ")");
+}
+
 ExchangeResult OriginateBatch() {
   if (!PackMailForRemote(StatusMode::kSession, PackScope::kExistingBundles)) return ExchangeResult::kCannotPack;
 
   const bool sent = g_session.NoMailForRemote ? SendEmptyBatch() : SendSessionFiles(SessionBatch::kMain);
   CommitLog();
+  bool received = true;
   if (!g_call.PickupAll) {
     g_transfer.ReceiveCleanEnd = true;
   } else if ((sent || g_session.NoMailForRemote) && ComCarrier()) {
     const bool serve = sent && !g_transfer.RemoteAbortedTransfer;
-    ReceiveBatch();
+    received = ReceiveBatch();
     if (serve) {
       AnswerRequestsOfCalledSystem();
     } else {
       RequestServer().RefuseRequests();
     }
   }
-  return sent ? ExchangeResult::kDone : ExchangeResult::kFailed;
+  if (!sent) return ExchangeResult::kFailed;
+  return received ? ExchangeResult::kDone : ExchangeResult::kReceiveFailed;
 }
 
 ExchangeResult AnswerBatch() {
@@ -70,7 +81,9 @@ ExchangeResult AnswerBatch() {
     if (received && CallerMayPickUp()) {
       RequestServer().ProcessRequests();
       const bool sent = SendSessionFiles(SessionBatch::kMain);
-      if (sent && g_session.RemoteTakesRequests && g_send_list->RequestListsPresent()) ReceiveBatch();
+      if (sent && g_session.RemoteTakesRequests && g_send_list->RequestListsPresent() && !ReceiveBatch()) {
+        return ExchangeResult::kReceiveFailed;
+      }
     } else if (ComCarrier()) {
       SendEmptyBatch();
     }

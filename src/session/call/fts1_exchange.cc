@@ -38,8 +38,10 @@ bool XpOnly() {
 
 bool HaveBarkRequests() { return XpOnly() && g_send_list->RequestListsPresent(); }
 
+// Without BARK only the caller can send a request list, in its own batch.
 bool PackMail(PackScope scope) {
-  return PackMailForRemote(StatusMode::kSession, scope, XpOnly() ? RequestForm::kBark : RequestForm::kText);
+  const RequestForm without_bark = g_call.WeCalled ? RequestForm::kText : RequestForm::kNone;
+  return PackMailForRemote(StatusMode::kSession, scope, XpOnly() ? RequestForm::kBark : without_bark);
 }
 
 ReceiveOutcome ReceiveMailPacket() {
@@ -66,18 +68,23 @@ void HangUp() {
 // The calling side, once its own mail is out.
 class PickupWait {
  public:
-  void Run() {
+  // False when a batch that the remote offered broke off.
+  bool Run() {
     g_transfer.ReceiveCleanEnd = true;
     if (!pick_ && XpOnly()) ComPutChar(ascii::kCan);
     CommitLog();
     while (!DeadlinePassed(limit_) && CallGoesOn(nullptr)) {
       const uint8_t byte = ReadBefore(EarlierOf(limit_, tick_), nullptr).value_or(ascii::kNul);
       if (byte == kTsync && pick_) {
-        if (!PickUp()) return;
+        if (!PickUp()) {
+          ReportReceiveFailed();
+          return false;
+        }
       } else {
         Answer(byte);
       }
     }
+    return true;
   }
 
  private:
@@ -197,8 +204,7 @@ ExchangeResult Fts1Pickup() {
   g_session.RemoteTakesRequests = !XpOnly();
   if (!PackMail(PackScope::kExistingBundles)) return ExchangeResult::kCannotPack;
   if (!SendFilesXmodemFamily(Fts1Batch::kMail)) return ExchangeResult::kFailed;
-  PickupWait().Run();
-  return ExchangeResult::kDone;
+  return PickupWait().Run() ? ExchangeResult::kDone : ExchangeResult::kReceiveFailed;
 }
 
 ExchangeResult AnswerFts1() {

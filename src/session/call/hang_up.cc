@@ -18,14 +18,14 @@ constexpr int kCarrierDropTenths = 20;
 
 // True when the operator has aborted the call just now.
 bool NoteAbort() {
-  if (!KeyAvailable()) {
+  const Key key = TakeTypedKey();
+  if (key == Key::kNone) {
     if (!ComCarrier()) {
       GiveTimeSlice();
       g_call.CallAborted = true;
     }
     return false;
   }
-  const Key key = GetKey();
   if (!FeedKeyboardLock(key) || (key != Key::kEsc && key != Key::kAltX && key != Key::kAltQ)) return false;
   g_call.CallAborted = g_call.OperatorAbort = true;
   return true;

@@ -139,7 +139,7 @@ void OriginateSessionPhases() {
   RecordSession(result);
   if (result.Exchange == ExchangeResult::kCannotPack) ExitWithReason(ExitReason::kExternalError);
 
-  SettleCallOutcome(result.Exchange == ExchangeResult::kDone);
+  SettleCallOutcome(result.Exchange == ExchangeResult::kDone || result.Exchange == ExchangeResult::kReceiveFailed);
   PostSessionUpdate(AfterUpdate::kPrepare);
   PlaySessionDoneTune();
   CountSession(result);

@@ -50,6 +50,8 @@ constexpr int kNoConnectLimitSeconds = 30;
 constexpr int kAfterCarrierLossTenths = 15;
 constexpr int kAfterHangUpTenths = 20;
 constexpr int kCallBehindInitTenths = 11;
+// A modem initialisation puts off a call that would come sooner by at most this.
+constexpr int kCallComingTenths = 30;
 
 void TakeOverOutboundState() {
   CheckExternalSemaphores({.RecordOnly = true, .Force = true});
@@ -104,10 +106,21 @@ void RequestImmediateCall() {
   timers.DialTimer = SetDeadline(init_first ? kCallBehindInitTenths : 1);
 }
 
+// A key that the program put back, such as the Alt-F9 with which console services hands over to the static queue,
+// would open a screen that the modem's answers to the coming call or initialisation close at once. It waits until
+// they are over; a call reads only what the operator types.
+bool PushedKeyWaitsForCall() {
+  if (!PushedKeyWaiting() || PeekKeyWord() == Key::kAltQ) return false;
+  const bool call_coming =
+      g_pending.MailWaiting && !g_activity.NoCalls && DeadlineWithin(g_loop_timers.DialTimer, kCallComingTenths);
+  return call_coming || g_pending.AnyScanPending() || DeadlinePassed(g_loop_timers.ModemInitDeadline);
+}
+
 void ServeKey() {
   if (!KeyAvailable()) return;
   // A console screen would take an unread response of the modem for a call, and close at once.
   if (ComCharReady() && !ComCarrier()) return;
+  if (PushedKeyWaitsForCall()) return;
   const Key key = GetKey();
   WakeScreen();
   if (!FeedKeyboardLock(key)) return;

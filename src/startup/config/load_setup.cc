@@ -34,14 +34,14 @@ SetupFile ReadSetupOrHalt() {
 
 }  // namespace
 
-SetupReading ReadSetup() {
+SetupReading ReadSetup(NameFields names) {
   const std::string path = SetupPath();
   Bytes image(SetupFile::kSize);
   KesFile file;
   if (!KesFileOpen(path, kReadDenyWrite, file) || !KesFileReadExact(file, image)) {
     return {.Problem = FileErrorText(path)};
   }
-  SetupFile setup = SetupFile::Decode(image);
+  SetupFile setup = SetupFile::Decode(image, names);
   std::string_view reason = SetupFile::Verify(image);
   if (reason.empty()) reason = MissingSetting(setup.System);
   if (!reason.empty()) return {.Problem = path + ": " + std::string(reason), .Rejected = true};

@@ -15,7 +15,7 @@ struct SetupReading {
 };
 
 // Reads SETUP.QX and makes every check. Changes nothing and shows nothing.
-SetupReading ReadSetup();
+SetupReading ReadSetup(NameFields names = NameFields::kMailer);
 
 // Makes `file` the running configuration: g_mailer, g_system, g_terminal_config, g_directories, and the settings
 // that the layers below keep for themselves.

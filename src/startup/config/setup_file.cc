@@ -69,10 +69,11 @@ std::string_view SetupFile::Verify(ByteSpan image) {
   return {};
 }
 
-SetupFile SetupFile::Decode(ByteSpan image) {
+SetupFile SetupFile::Decode(ByteSpan image, NameFields names) {
   SetupFile file;
   const FieldReader reader{image};
-  setup_layout::MapSetupFile(FieldMap(reader), file);
+  setup_layout::MapSetupFile(FieldMap(reader), file,
+                             names == NameFields::kWhole ? setup_layout::kWholeFields : setup_layout::NameLengths{});
   if (ByteReader(image).At(kUserFormatOffset).U32() != kUserFormat) RepairOldFormat(reader, file.System);
   std::string& answer = file.Mailer.Modem.FirstAnswerString;
   if (answer.empty()) reader.Text(kOldAnswerString, kOldAnswerLength, answer);

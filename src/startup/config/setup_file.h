@@ -25,6 +25,10 @@ struct StoredDirectories {
 };
 
 // The contents of SETUP.QX.
+// The mailer reads the log's name and the names of the files that it sends to callers shorter than their fields;
+// the nodelist manager, which only opens those files, reads the whole field.
+enum class NameFields : uint8_t { kMailer, kWhole };
+
 struct SetupFile {
   static constexpr std::string_view kName = "SETUP.QX";
   static constexpr size_t kSize = 14699;
@@ -41,7 +45,7 @@ struct SetupFile {
   static std::string_view Verify(std::span<const uint8_t> image);
 
   // Reads an image of kSize bytes. What older setup programs kept elsewhere is moved to its present field.
-  static SetupFile Decode(std::span<const uint8_t> image);
+  static SetupFile Decode(std::span<const uint8_t> image, NameFields names = NameFields::kMailer);
 };
 
 }  // namespace qx

@@ -15,6 +15,15 @@ inline constexpr size_t kUsers = 0x2755;
 inline constexpr size_t kUserSize = 45;
 inline constexpr size_t kAkasOfOlderFiles = 11;
 inline constexpr size_t kPathLength = 70;
+
+// How much of their fields the mailer reads of the log's name and of the files that it sends to callers. The nodelist
+// manager, which only opens them, reads the whole field.
+struct NameLengths {
+  size_t Log = 64;
+  size_t Path = kPathLength;
+  size_t Template = 64;
+};
+inline constexpr NameLengths kWholeFields{.Log = 71, .Path = 71, .Template = 71};
 inline constexpr size_t kResponseLength = 16;
 inline constexpr size_t kBbsNameLength = 40;
 
@@ -63,34 +72,34 @@ void MapModem(auto map, auto& modem) {
   MapResponses(map, modem.Responses);
 }
 
-void MapBbs(auto map, auto& bbs) {
+void MapBbs(auto map, auto& bbs, const NameLengths& names) {
   map.Number(0x1C9, bbs.Level);
   map.Number(0x249, bbs.LowestSpeed);
   map.Number(0x24D, bbs.HighestSpeed);
-  map.Text(0x506, kPathLength, bbs.PassOnFile);
-  map.Text(0xDAE, kPathLength, bbs.RefusalFile);
-  map.Text(0xDF5, kPathLength, bbs.TooSlowFile);
+  map.Text(0x506, names.Path, bbs.PassOnFile);
+  map.Text(0xDAE, names.Path, bbs.RefusalFile);
+  map.Text(0xDF5, names.Path, bbs.TooSlowFile);
 }
 
-void MapRequests(auto map, auto& requests) {
-  map.Text(0x419, kPathLength, requests.DirListFile);
-  map.Text(0x460, kPathLength, requests.AliasFile);
-  map.Text(0x4A7, 64, requests.FailureTemplateFile);
+void MapRequests(auto map, auto& requests, const NameLengths& names) {
+  map.Text(0x419, names.Path, requests.DirListFile);
+  map.Text(0x460, names.Path, requests.AliasFile);
+  map.Text(0x4A7, names.Template, requests.FailureTemplateFile);
   map.Number(0x4EE, requests.Options);
   map.Number(0x4EF, requests.MaxRequestFiles);
   map.Number(0x4F0, requests.MaxRequestMinutes);
   map.Number(0x4F2, requests.MaxRequestKBytes);
   MapTimeWindow(map.At(0x4F6), requests.Window);
   map.Number(0x4FA, requests.Days);
-  map.Text(0xFE1, kPathLength, requests.SecureDirListFile);
-  map.Text(0x103B, kPathLength, requests.SecureAliasFile);
+  map.Text(0xFE1, names.Path, requests.SecureDirListFile);
+  map.Text(0x103B, names.Path, requests.SecureAliasFile);
   map.Text(0x1144, kPathLength, requests.RequestProcessorCmd);
   map.Number(0x11D3, requests.MinimumSpeed);
 }
 
 // The offsets count from kMailerSection.
-void MapMailer(auto map, auto& mailer) {
-  map.Text(0x000, 64, mailer.LogFile);
+void MapMailer(auto map, auto& mailer, const NameLengths& names) {
+  map.Text(0x000, names.Log, mailer.LogFile);
   map.Number(0x047, mailer.LogLevelMask);
   map.Number(0x1BD, mailer.Options);
   map.Number(0x1C1, mailer.ExtraOptions);
@@ -120,8 +129,8 @@ void MapMailer(auto map, auto& mailer) {
   map.Number(0x12CD, mailer.ServerPassword.First);
   map.Number(0x12D1, mailer.ServerPassword.Second);
   MapModem(map, mailer.Modem);
-  MapBbs(map, mailer.Bbs);
-  MapRequests(map, mailer.Requests);
+  MapBbs(map, mailer.Bbs, names);
+  MapRequests(map, mailer.Requests, names);
 }
 
 void MapProfile(auto map, auto& profile) {
@@ -188,7 +197,7 @@ void MapSystem(auto map, auto& system) {
   map.Number(0x2750, system.DisplayOptions);
   map.Number(0x2754, system.ScreenBlankerSeconds);
   map.Each(kUsers, kUserSize, system.ConfiguredUsers, [](auto entry, auto& user) {
-    entry.Text(0, 31, user.Name);
+    entry.Text(0, 30, user.Name);
     entry.Number(37, user.PasswordCrc);
     entry.Number(41, user.Rights);
   });
@@ -205,8 +214,8 @@ void MapSystem(auto map, auto& system) {
   MapAddresses(map, system);
 }
 
-void MapSetupFile(auto map, auto& file) {
-  MapMailer(map.At(kMailerSection), file.Mailer);
+void MapSetupFile(auto map, auto& file, const NameLengths& names = {}) {
+  MapMailer(map.At(kMailerSection), file.Mailer, names);
   MapTerminal(map.At(kTerminalSection), file.Terminal);
   MapDirectories(map, file.Directories);
   MapSystem(map, file.System);

@@ -17,8 +17,7 @@ constexpr int kStallTenths = 600;
 
 void TransferLine::PollTransferKeys() {
   RefreshSessionElapsed();
-  while (KeyAvailable()) {
-    const Key key = GetKey();
+  for (Key key = TakeTypedKey(); key != Key::kNone; key = TakeTypedKey()) {
     if (lock_ == KeyboardLock::kObeyed && !FeedKeyboardLock(key)) continue;
     if (Aborted() || (key != Key::kEsc && key != Key::kAltX)) continue;
     LogAbortedFromKeyboard(file_, position_);

@@ -23,6 +23,8 @@ constexpr int kOverdriveBlockTenths = 600;
 constexpr int kAfterRequestTenths = 6;
 constexpr int kXonTenths = 100;
 constexpr int kAnswerToSkipTenths = 10;
+// A receiver that acknowledges every block sends the next ACK at once; one that has acknowledged the EOT falls silent.
+constexpr int kNextAckTenths = 10;
 constexpr int64_t kLeastFileSeconds = 700;
 constexpr int kMaxHeaderErrors = 3;
 constexpr int kCansThatAbort = 2;
@@ -73,7 +75,7 @@ class BlockSender {
 
       if (window_.Next() > eot_block_) {
         if (skipped_) DropAnswerToEot();
-        if (skipped_ || window_.Acknowledged() >= eot_block_) return true;
+        if (skipped_ || window_.EotAcknowledged()) return true;
         line_.AwaitInput(block_deadline_);
       } else if (window_.Full()) {
         line_.AwaitInput(block_deadline_);
@@ -173,6 +175,9 @@ class BlockSender {
         [[fallthrough]];
       case SendWindow::Event::kNumberedAnswer:
         ShowWindow();
+        break;
+      case SendWindow::Event::kEndOrBlock:
+        window_.SettleEnd(line_.Peek(SetDeadline(kNextAckTenths)) == ascii::kAck);
         break;
       case SendWindow::Event::kResync:
         HandleResync();

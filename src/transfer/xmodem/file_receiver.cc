@@ -24,6 +24,8 @@ constexpr int kErrorsThatGiveUpCrc = 5;
 constexpr int kAfterEotTenths = 2;
 constexpr int kGapTenths = 25;
 constexpr int kWholeBlockTenths = 300;
+// In Overdrive a sender has no reason to pause between blocks, unless it waits for an ACK all the same.
+constexpr int kSenderWaitsTenths = 10;
 
 struct Block {
   uint8_t Number = 0;
@@ -117,10 +119,22 @@ class FileReceiver {
 
   Step TakeData() {
     if (std::exchange(block_begun_, false)) return TakeBlock(ReceiveBlockBody(check_, target_.ExpectedBlock()));
-    const std::optional<uint8_t> start = line_.Read(ask_again_);
+    const bool may_wait = overdrive_ && blocks_stored_ && errors_ == 0;
+    const std::optional<uint8_t> start =
+        line_.Read(may_wait ? EarlierOf(ask_again_, SetDeadline(kSenderWaitsTenths)) : ask_again_);
     if (start == ascii::kSoh) return TakeBlock(ReceiveBlockBody(check_));
     if (start == ascii::kEot) return target_.Whole() ? EndFile() : RequestBlock();
+    if (!start && may_wait && !line_.Broken() && !DeadlinePassed(ask_again_)) return AnswerWaitingSender();
     return DeadlinePassed(ask_again_) ? Retry() : Step::kGoOn;
+  }
+
+  // Some senders stop after a window of blocks although they offered Overdrive. Silence would cost them a RESYNC,
+  // which they count as an error, so they get what a receiver without Overdrive gives, up to the end of the file.
+  Step AnswerWaitingSender() {
+    overdrive_ = false;
+    ShowXmodemProtocol(TransferProtocolLetter::kSealink);
+    Acknowledge(target_.ExpectedBlock() - 1);
+    return Step::kGoOn;
   }
 
   Step TakeBlock(const std::optional<Block>& block) {
@@ -136,6 +150,7 @@ class FileReceiver {
   Step StoreBlock(const BlockData& data) {
     const int64_t block = target_.ExpectedBlock();
     if (!target_.Store(data)) return Abort();
+    blocks_stored_ = true;
     Acknowledge(block);
     NoteProgress();
     return Step::kGoOn;
@@ -221,7 +236,8 @@ class FileReceiver {
   bool resync_ = false;
   bool overdrive_ = false;
   bool block_begun_ = false;  // the answer to a RESYNC has been read up to the block's data
-  int errors_ = 0;            // since the last good block
+  bool blocks_stored_ = false;
+  int errors_ = 0;  // since the last good block
   Deadline ask_again_ = SetDeadline(kWaitTenths);
   Deadline give_up_crc_ = SetDeadline(kGiveUpCrcTenths);
   Deadline give_up_ = SetDeadline(kGiveUpTenths);

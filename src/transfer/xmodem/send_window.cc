@@ -36,26 +36,51 @@ SendWindow::Event SendWindow::Take(uint8_t byte) {
 
 SendWindow::Event SendWindow::TakeNumber(uint8_t number) {
   const Answer answer = std::exchange(answer_, Answer::kNone);
+  if (answer == Answer::kAck) return TakeAck(number);
+
   const int behind = WireNumber(next_ - number);
   const int64_t block = next_ - behind;
   const bool usable = block >= 0 && behind < kBlockNumberReach;
   numbered_ = numbered_ || usable;
+  if (usable) next_ = block;
+  sliding_ = usable && errors_ < kErrorsThatStopSliding;
+  return sliding_ ? Event::kNumberedAnswer : Event::kNone;
+}
 
-  if (answer == Answer::kRequest) {
-    if (usable) next_ = block;
-    sliding_ = usable && errors_ < kErrorsThatStopSliding;
-    return sliding_ ? Event::kNumberedAnswer : Event::kNone;
-  }
-  // An ACK from far back, as a long queue in Overdrive gives, must not end the sliding.
+// A receiver acknowledges in order, so an ACK is for the oldest block that it has not yet acknowledged and that
+// bears the number. Taken for a later one, an ACK from far back, as a long queue in Overdrive gives, could pass for
+// the EOT's and end a file that has not arrived.
+SendWindow::Event SendWindow::TakeAck(uint8_t number) {
+  const int64_t block = acknowledged_ + WireNumber(number - acknowledged_);
+  const bool usable = block < next_;
+  numbered_ = true;
   if (usable) {
-    acknowledged_ = block;
     sliding_ = true;
+    // Before the receiver has acknowledged any data block, an ACK with the EOT's number is most likely the EOT's. It
+    // may be the first of a receiver that acknowledges in Overdrive all the same: only what follows can tell.
+    if (eot_ && block != *eot_ && !blocks_acknowledged_ && number == WireNumber(*eot_)) {
+      unsettled_ = block;
+      return Event::kEndOrBlock;
+    }
+    NoteAcknowledged(block);
   }
   if (overdrive_ && ++numbered_acks_ >= kAcksThatEndOverdrive) {
     overdrive_ = false;
     return Event::kOverdriveRefused;
   }
   return usable ? Event::kNumberedAnswer : Event::kNone;
+}
+
+void SendWindow::SettleEnd(bool more_acks_follow) {
+  if (const std::optional<int64_t> block = std::exchange(unsettled_, std::nullopt)) {
+    NoteAcknowledged(more_acks_follow ? *block : *eot_);
+  }
+  if (overdrive_ && more_acks_follow) ++numbered_acks_;
+}
+
+void SendWindow::NoteAcknowledged(int64_t block) {
+  if (block > acknowledged_ && block > 0 && block != eot_) blocks_acknowledged_ = true;
+  acknowledged_ = std::max(acknowledged_, block);
 }
 
 SendWindow::Event SendWindow::TakeControl(uint8_t byte) {
@@ -84,11 +109,6 @@ SendWindow::Event SendWindow::TakeControl(uint8_t byte) {
   }
 }
 
-void SendWindow::NoteBlockSent() {
-  if (InOverdrive()) acknowledged_ = next_;
-  ++next_;
-}
-
 void SendWindow::GiveUpHeader() {
   errors_ = 0;
   ++acknowledged_;
@@ -101,6 +121,8 @@ void SendWindow::Resync(int64_t block) {
   number_.reset();
   next_ = block;
   acknowledged_ = block - 1;
+  eot_.reset();
+  unsettled_.reset();
 }
 
 }  // namespace qx

@@ -16,6 +16,7 @@ class SendWindow {
     kRequest,           // NAK or "C": what is still queued is of no use
     kNumberedAnswer,    // the receiver speaks SEAlink
     kOverdriveRefused,  // it acknowledges every block although it was offered not to
+    kEndOrBlock,        // an ACK that may be for the EOT, or the first for a block long gone: see SettleEnd()
     kResync,            // a RESYNC packet follows
     kPause,             // XOFF
   };
@@ -25,16 +26,20 @@ class SendWindow {
 
   Event Take(uint8_t byte);
 
-  bool Full() const { return next_ > acknowledged_ + Size(); }
-  void NoteBlockSent();
-  void NoteEotSent() { ++next_; }
+  bool Full() const { return !InOverdrive() && next_ > acknowledged_ + Size(); }
+  void NoteBlockSent() { ++next_; }
+  void NoteEotSent() { eot_ = next_++; }
+  // Takes the ACK that kEndOrBlock left open for the EOT's, or, when more ACKs follow it, for the block's.
+  void SettleEnd(bool more_acks_follow);
   // Goes on without the header, which the receiver does not understand.
   void GiveUpHeader();
   // Goes on with `block`, as a RESYNC packet asks.
   void Resync(int64_t block);
 
   int64_t Next() const { return next_; }
-  int64_t Acknowledged() const { return acknowledged_; }
+  // The last block that the receiver has acknowledged, or that Overdrive takes for delivered.
+  int64_t Acknowledged() const { return InOverdrive() && !eot_ ? next_ - 1 : acknowledged_; }
+  bool EotAcknowledged() const { return eot_ && acknowledged_ >= *eot_; }
   // Requests since the last ACK.
   int Errors() const { return errors_; }
   // The blocks that may be unanswered.
@@ -45,10 +50,16 @@ class SendWindow {
   enum class Answer : uint8_t { kNone, kAck, kRequest };
 
   Event TakeNumber(uint8_t number);
+  Event TakeAck(uint8_t number);
   Event TakeControl(uint8_t byte);
+  void NoteAcknowledged(int64_t block);
 
   int64_t next_ = 1;
+  // Only what the receiver has said: in Overdrive, long behind the blocks sent.
   int64_t acknowledged_;
+  std::optional<int64_t> eot_;        // its block number, once it has gone
+  std::optional<int64_t> unsettled_;  // the block of an ACK that kEndOrBlock left open
+  bool blocks_acknowledged_ = false;  // the receiver has acknowledged a data block
   int sliding_size_;
   bool overdrive_;
   bool numbered_ = false;  // the receiver has shown that it speaks SEAlink

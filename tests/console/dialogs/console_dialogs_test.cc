@@ -18,6 +18,8 @@
 #include "startup/config/mailer_setup.h"
 #include "support/catch_exit.h"
 #include "support/file_faults.h"
+#include "toolkit/screen_area.h"
+#include "toolkit/window_style.h"
 
 namespace qx {
 namespace {
@@ -53,6 +55,23 @@ TEST_F(ConsoleDialogTest, EveryRequestedNameBecomesAnEntryWithThePasswordOfItsLi
   EXPECT_EQ(entries[2].ModifierTime, entries[2].EntryCreated);
   EXPECT_TRUE(RescanRequested());
   EXPECT_FALSE(folder_.Exists("SYS/FILQUEUE.LCK"));
+}
+
+TEST_F(ConsoleDialogTest, TheRequestFormShowsEveryFieldOfItsThreeLinesWhenItOpens) {
+  // The form's first inner cell on the screen, and whether a field of the form lies under a cell of it.
+  const int left = CentreColumn() - 37;
+  const int top = CentreRow() - 7;
+  const auto field_colour = [&](int column, int row) { return CellAt(left + column - 1, top + row - 1).Attr; };
+  const auto every_field_shows = [&] {
+    for (const int row : {11, 12, 13}) {
+      for (const int column : {2, 53, 57, 72}) EXPECT_EQ(field_colour(column, row), g_window_style.Colours.Field);
+      EXPECT_NE(field_colour(55, row), g_window_style.Colours.Field);
+    }
+  };
+  Enter("2:280/2").Sees("File(s)").Then(every_field_shows).Type("one").Press(Key::kDown).Then(every_field_shows);
+  operator_.Press(Key::kEsc);
+  RequestFilesDialog();
+  EXPECT_TRUE(operator_.Done());
 }
 
 TEST_F(ConsoleDialogTest, FilesForANodeOnHoldAreHeldAndStartNoRescan) {

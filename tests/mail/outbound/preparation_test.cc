@@ -118,6 +118,7 @@ TEST_F(PreparationTest, EventLimitsHoldAllButImmediateMail) {
     g_events.Record = c.Event;
     EXPECT_EQ(Fate({c.To, kCrash}), std::string(c.To) + " held");
     EXPECT_THAT(Log(), HasSubstr(std::string("Msg 1: Target system ") + c.Trace));
+    EXPECT_THAT(Log(), HasSubstr("Holding mail for 2:" + std::string(c.To) + ": not called in this event\r\n"));
     EXPECT_EQ(Fate({.To = c.To, .Kludge = "IMM"}), c.To);
   }
 
@@ -180,6 +181,16 @@ TEST_F(PreparationTest, CrashMailLiftsTheHoldUnlessTheNodeIsUndialable) {
   ASSERT_TRUE(RecordUndialable(Addr("290/0"), UndialableEntry::kUndialableWeight));
   EXPECT_EQ(Fate({"290/7"}), "290/0 held");
   EXPECT_THAT(Log(), HasSubstr("Undialable node: 2:290/0"));
+}
+
+TEST_F(PreparationTest, TheLogSaysOnceWhyASystemsMailIsHeld) {
+  SetRoutes("QUALIFY *");
+  WriteMessage(2, {"777/1", kCrash});
+  EXPECT_EQ(Fate({"777/1", kCrash}), "777/1 held");
+  const std::string log = Log();
+  const std::string line = "Holding mail for 2:777/1: not in the nodelist\r\n";
+  EXPECT_THAT(log, HasSubstr(line));
+  EXPECT_EQ(log.find(line), log.rfind(line));
 }
 
 TEST_F(PreparationTest, SystemsBeyondTheTableWaitWithoutHarmingTheOthers) {

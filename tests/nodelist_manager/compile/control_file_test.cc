@@ -85,7 +85,7 @@ TEST_F(ControlFileTest, TheExampleDoesWhatItSays) {
   ASSERT_EQ(CompileWith(std::string(AsText(example))), 0) << output_;
   OpenNodelist();
   for (const auto& [listed, dialled] : std::map<std::string, std::string>{
-           {"49-30-123456", "123456"}, {"49-89-123456", "089-123456"}, {"000-192-0-2-1", "192.0.2.1"}}) {
+           {"46-8-123456", "123456"}, {"46-31-123456", "031-123456"}, {"000-192-0-2-1", "192.0.2.1"}}) {
     EXPECT_EQ(LookupPhoneCost(listed, TranslatePhone::kYes).Phone, dialled);
   }
 }

@@ -139,6 +139,27 @@ TEST_F(LoadSetupTest, FindsFieldsAtTheirOffsets) {
   EXPECT_EQ(g_display.TitleText, "Tolvarend/2 2.26 - 2:280/1");
 }
 
+TEST_F(LoadSetupTest, NamesAreReadAsFarAsTheirReaderTakesThem) {
+  const std::string name71 = "c:\\" + std::string(63, 'n') + ".log";
+  image_.At(kMailer).Text(name71);
+  image_.At(kMailer + 0x506).Text(name71);
+  image_.At(kMailer + 0x4A7).Text(name71);
+  image_.At(0x2755 + 45).Text(std::string(31, 'u'));
+  Seal();
+  Store();
+  const SetupReading mailer = ReadSetup();
+  const SetupReading manager = ReadSetup(NameFields::kWhole);
+  ASSERT_TRUE(mailer.File && manager.File);
+  EXPECT_EQ(mailer.File->Mailer.LogFile, name71.substr(0, 64));
+  EXPECT_EQ(mailer.File->Mailer.Bbs.PassOnFile, name71.substr(0, 70));
+  EXPECT_EQ(mailer.File->Mailer.Requests.FailureTemplateFile, name71.substr(0, 64));
+  for (const std::string& name : {manager.File->Mailer.LogFile, manager.File->Mailer.Bbs.PassOnFile,
+                                  manager.File->Mailer.Requests.FailureTemplateFile}) {
+    EXPECT_EQ(name, name71);
+  }
+  EXPECT_EQ(mailer.File->System.ConfiguredUsers[1].Name, std::string(30, 'u'));
+}
+
 TEST_F(LoadSetupTest, CompletesWhatIsLeftOutOrOutOfRange) {
   setenv("LONGDOMAIN", "123456789012345678901234567890", 1);
   image_.At(0x254C).Text(".\\");

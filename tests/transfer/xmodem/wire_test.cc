@@ -68,13 +68,34 @@ TEST(XmodemSendWindowTest, GrowsWithTheRateButNeverOutrunsTheBlockNumbers) {
   }
 }
 
-TEST(XmodemSendWindowTest, AcknowledgementsFromFarBackAreNotTakenForTheNewestBlock) {
+// A receiver that acknowledges every block in Overdrive all the same, its ACKs queued far behind the blocks.
+TEST(XmodemSendWindowTest, AnAckCountsForTheOldestUnacknowledgedBlockWithItsNumber) {
   SendWindow window = AfterHeader(38400, true);
-  while (window.Next() <= 200) window.NoteBlockSent();
+  while (window.Next() <= 300) window.NoteBlockSent();
   window.NoteEotSent();
   for (int block = 1; block < 20; ++block) Answer(window, 0x06, block);
-  EXPECT_EQ(window.Acknowledged(), 200);
+  EXPECT_EQ(window.Acknowledged(), 19);
   EXPECT_FALSE(window.InOverdrive());
+  for (int block = 20; block <= 300; ++block) {
+    Answer(window, 0x06, block);
+    ASSERT_EQ(window.Acknowledged(), block);
+    ASSERT_FALSE(window.EotAcknowledged()) << block;
+  }
+  Answer(window, 0x06, 301);
+  EXPECT_TRUE(window.EotAcknowledged());
+}
+
+TEST(XmodemSendWindowTest, AnAckWithTheEotsNumberBeforeAnyOtherIsSettledByWhatFollows) {
+  for (const bool more_acks_follow : {false, true}) {
+    SendWindow window = AfterHeader(38400, true);
+    while (window.Next() <= 256) window.NoteBlockSent();
+    window.NoteEotSent();
+    for (const uint8_t byte : {uint8_t{0x06}, WireNumber(257)}) EXPECT_EQ(window.Take(byte), SendWindow::Event::kNone);
+    EXPECT_EQ(window.Take(Complement(WireNumber(257))), SendWindow::Event::kEndOrBlock);
+    window.SettleEnd(more_acks_follow);
+    EXPECT_EQ(window.EotAcknowledged(), !more_acks_follow);
+    EXPECT_EQ(window.Acknowledged(), more_acks_follow ? 1 : 257);
+  }
 }
 
 }  // namespace
