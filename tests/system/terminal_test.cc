@@ -108,7 +108,7 @@ TEST_F(TerminalSystemTest, TalksToAFarEndAndLeavesNothingBehind) {
   EXPECT_THAT(exchange_.Trace(), ContainsRegex("ATL1.*ATE1M0.*ATM1"));
   EXPECT_TRUE(station_.Exists("QXINTERM.0"));
   Connect();
-  Do(Alt('c'), "Filename: " + station_.Path("SESSION.CAP"));
+  Do(Alt('c'), "SESSION.CAP");
   terminal_.Type("\rhi \x1B[1;2P\x1B[A");
   EXPECT_TRUE(far_end_->Sees("hi hello\r\x1B[A"));
   far_end_->Send("\x1B[2J\x1B[5;10H\x1B[31mWelcome");
