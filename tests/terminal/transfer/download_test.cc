@@ -18,7 +18,10 @@ TEST_F(DownloadTest, TheDirectoryCanBeBrowsedForAndIsRemembered) {
   operator_.Press(Key::kDown).Press(Key::kEnter).Press(Key::kF10);
   downloader.DownloadDialog();
 
-  operator_.Type("s").Sees("Receive SEAlink").Sees("Path: " + directory_.Path("down/games/") + glyph::kLightShade).Press(Key::kEsc);
+  operator_.Type("s")
+      .Sees("Receive SEAlink")
+      .Sees("Path: " + directory_.Path("down/games/") + glyph::kLightShade)
+      .Press(Key::kEsc);
   downloader.DownloadDialog();
 }
 
