@@ -5,7 +5,7 @@
 
 namespace qx {
 
-// The library's error numbers. Operators see them in the log, so they never change.
+// The library's error numbers, with their words in KesErrorText. Operators see them in the log: they never change.
 enum class KesErrorCode : int32_t {
   kNone = 0,
 
@@ -13,8 +13,12 @@ enum class KesErrorCode : int32_t {
   kRangeCheck = 201,
   kStackOverflow = 202,
   kHeapOverflow = 203,
+  kInvalidPointer = 204,
+  kObjectNotInitialized = 210,
+  kAbstractMethodCall = 211,
   kAccessViolation = 216,
   kUnhandledException = 217,
+  kInvalidTypecast = 219,
 
   kFileNotFound = 4001,
   kPathNotFound = 4002,
@@ -33,21 +37,63 @@ enum class KesErrorCode : int32_t {
   kRequestTooLarge = 4015,
   kWriteProtected = 4016,
   kLockingViolation = 4017,
+  kNonDosDisk = 4018,
   kFileIsDevice = 4019,
   kInvalidFormat = 4020,
   kInvalidDrive = 4021,
   kDiskFull = 4022,
+  kDriveLocked = 4023,
   kNotSameDevice = 4024,
   kInsufficientDiskSpace = 4025,
   kNoMoreFiles = 4026,
+  kInvalidEnvironment = 4027,
+  kCodePageBufferTooSmall = 4028,
   kDriveNotReady = 4029,
+  kTooManyMatchingFiles = 4030,
+  kOtherDriveLetter = 4031,
   kInvalidFunction = 4032,
+  kReadLocksNotSupported = 4033,
 
+  kDuplicateQueueName = 4100,
+  kQueueMemory = 4101,
+  kInvalidQueueName = 4102,
+  kQueueNotOwned = 4103,
+  kNoQueueElement = 4104,
+  kInvalidQueueHandle = 4105,
+  kQueueEmpty = 4106,
+  kInvalidQueueWait = 4107,
+  kInvalidExecSession = 4120,
+  kInvalidExecCall = 4121,
+  kSessionInBackground = 4122,
+  kSessionParentExists = 4123,
+  kRetryExecRequest = 4124,
   kInvalidExecutable = 4125,
+  kInvalidExecutableSignature = 4126,
+  kInvalidExecutableMark = 4127,
 
+  kNetworkRequestNotSupported = 5000,
   kNetworkNodeOffline = 5001,
+  kDuplicateNetworkName = 5002,
+  kNetworkPathNotFound = 5003,
+  kNetworkBusy = 5004,
+  kNetworkDeviceMissing = 5005,
+  kNetworkAccessDenied = 5006,
+  kSessionDropped = 5007,
+
+  kNoKeyboardConsole = 5200,
+  kKeyboardExtendedSg = 5201,
+  kNoMouse = 5210,
+  kMouseDetached = 5211,
+  kNoMouseConsole = 5212,
+  kInvalidMouseHandle = 5213,
+  kMouseExtendedSg = 5214,
 
   kIndexOutOfBounds = 10000,
+  kUnallocatedArrayCell = 10001,
+
+  kPrinterError = 10100,
+
+  kExecQueueNotSetUp = 10200,
 
   kUnknown = 0xFFFF,
 };

@@ -1,6 +1,8 @@
 #include "platform/keys.h"
 
 #include <array>
+#include <cctype>
+#include <string>
 #include <string_view>
 
 namespace qx {
@@ -36,6 +38,21 @@ constexpr std::array<FunctionKeyRow, 4> kFunctionKeyRows = {{
     {Key::kAltF1, Key::kAltF11},
 }};
 
+// In the order of KeyModifier.
+constexpr std::array<std::string_view, 4> kModifierNames = {"", "Shift-", "Ctrl-", "Alt-"};
+
+// The letter of an Alt key, which has no character of its own; 0 for any other key.
+char AltLetter(Key key) {
+  if (KeyChar(key) != 0) return 0;
+  for (const KeyRow& row : kKeyRows) {
+    if (KeyScanCode(key) < row.FirstScanCode) continue;
+    const size_t index = KeyScanCode(key) - row.FirstScanCode;
+    if (index >= row.Shifted.size()) continue;
+    return std::isupper(static_cast<unsigned char>(row.Shifted[index])) != 0 ? row.Shifted[index] : 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 Key KeyOfChar(char c) {
@@ -60,6 +77,18 @@ std::optional<int> FunctionKeyNumber(Key key, KeyModifier modifier) {
     if (FunctionKey(number, modifier) == key) return number;
   }
   return std::nullopt;
+}
+
+std::string HotKeyName(Key key) {
+  if (const char letter = AltLetter(key)) {
+    return std::string(kModifierNames[static_cast<size_t>(KeyModifier::kAlt)]) + letter;
+  }
+  for (size_t modifier = 0; modifier < kModifierNames.size(); ++modifier) {
+    if (const auto number = FunctionKeyNumber(key, static_cast<KeyModifier>(modifier))) {
+      return std::string(kModifierNames[modifier]) + "F" + std::to_string(*number);
+    }
+  }
+  return {};
 }
 
 }  // namespace qx

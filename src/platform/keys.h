@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace qx {
 
@@ -197,5 +198,9 @@ Key FunctionKey(int number, KeyModifier modifier = KeyModifier::kNone);
 
 // The number of a function key pressed with exactly this modifier.
 std::optional<int> FunctionKeyNumber(Key key, KeyModifier modifier = KeyModifier::kNone);
+
+// What a menu shows beside a hot key, such as "Alt-Q" or "Ctrl-F2": a letter with Alt, or a function key with or
+// without a modifier. Empty for any other key.
+std::string HotKeyName(Key key);
 
 }  // namespace qx

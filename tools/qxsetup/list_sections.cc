@@ -119,15 +119,7 @@ void ReadEvent(SectionReader& in, Station& station) {
   if (tag.size() > 1 || (tag.size() == 1 && (tag[0] < 'A' || tag[0] > 'Z'))) in.Fail("tag", "must be one letter");
   event.Tag = tag[0];
   event.Days = kEveryDay;
-  in.WordSet("days", event.Days,
-             {{"all", kEveryDay},
-              {"mon", kMonday},
-              {"tue", kTuesday},
-              {"wed", kWednesday},
-              {"thu", kThursday},
-              {"fri", kFriday},
-              {"sat", kSaturday},
-              {"sun", kSunday}});
+  in.DaySet("days", event.Days);
   in.Time("start", event.StartHour, event.StartMinute);
   in.Choice("offset", event.Modifier, {{"add", '+'}, {"subtract", '-'}});
   event.DurationMinutes = 1;

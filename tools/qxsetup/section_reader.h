@@ -81,6 +81,20 @@ class SectionReader {
     }
   }
 
+  // Days of the week, as "all" or such words as "mon", into either of the setup's day sets.
+  template <typename Day>
+  void DaySet(std::string_view key, Flags<Day>& field) {
+    WordSet(key, field,
+            {{"all", Day::kEveryDay},
+             {"mon", Day::kMonday},
+             {"tue", Day::kTuesday},
+             {"wed", Day::kWednesday},
+             {"thu", Day::kThursday},
+             {"fri", Day::kFriday},
+             {"sat", Day::kSaturday},
+             {"sun", Day::kSunday}});
+  }
+
   // For values with a form of their own.
   std::optional<std::string> Take(std::string_view key);
   int64_t ParseNumber(std::string_view key, std::string_view text, int64_t lowest, int64_t highest);

@@ -233,15 +233,7 @@ void ReadRequests(SectionReader& in, Station& station) {
                                  {"listed_systems_only", RequestFlag::kListedSystemsOnly},
                                  {"time_window", RequestFlag::kTimeWindow}});
   ReadWindow(in, requests.Window);
-  in.WordSet("days", requests.Days,
-             {{"all", kEveryDay},
-              {"mon", kMonday},
-              {"tue", kTuesday},
-              {"wed", kWednesday},
-              {"thu", kThursday},
-              {"fri", kFriday},
-              {"sat", kSaturday},
-              {"sun", kSunday}});
+  in.DaySet("days", requests.Days);
   if (requests.Days.Has(kEveryDay)) requests.Days = kEveryDay;
   in.Number("minimum_speed", requests.MinimumSpeed);
   in.Number("max_files", requests.MaxRequestFiles);

@@ -2,6 +2,7 @@
 
 #include "console/dialogs/console_screen.h"
 #include "foundation/dialogs/dialog_profile.h"
+#include "foundation/dialogs/search_pick_list.h"
 #include "foundation/input/keyboard.h"
 
 namespace qx {
@@ -11,7 +12,9 @@ void ConsoleList::BeginKeyWait() const { BeginConsoleKeyWait(); }
 std::optional<Command> ConsoleList::NextCommand() {
   while (true) {
     BeginKeyWait();
-    switch (const Command command = Intercept(ProcessWithPageKeys())) {
+    const Command command = Intercept(ProcessWithPageKeys());
+    if (LeavesList(command)) return std::nullopt;
+    switch (command) {
       case Command::kNone:
         break;
       case Command::kBackspace:
@@ -20,12 +23,6 @@ std::optional<Command> ConsoleList::NextCommand() {
       case Command::kOsShell:
         OsShellHotkey();
         break;
-      case Command::kAltQ:
-        PushKeyWord(Key::kAltQ);
-        return std::nullopt;
-      case Command::kQuit:
-      case Command::kError:
-        return std::nullopt;
       default:
         return command;
     }

@@ -22,9 +22,9 @@ MenuItem Item(MenuTopic topic, std::string_view text, std::string_view help) {
           .SearchText = std::string(text.substr(0, 1))};
 }
 
-MenuItem Action(MenuTopic topic, std::string_view text, Key key, std::string_view key_text, std::string_view help) {
+MenuItem Action(MenuTopic topic, std::string_view text, Key key, std::string_view help) {
   MenuItem item = Item(topic, text, help);
-  item.KeyText = key_text;
+  item.KeyText = HotKeyName(key);
   item.HotKey = key;
   item.Options.Set(MenuItemFlag::kHotInMenu, topic == kOsShell || topic == kQuit);
   return item;
@@ -38,46 +38,44 @@ MenuItem Setting(MenuTopic topic, std::string_view text, std::string_view help) 
 
 std::vector<MenuItem> ProgramItems() {
   return {
-      Action(kMessageEditor, "Message editor", Key::kAltE, "Alt-E", "Message editor for reading and writing messages"),
-      Action(kTerminal, "Terminal", Key::kAltJ, "Alt-J", "Load the Terminal emulator"),
-      Action(kSetup, "Setup", Key::kAltS, "Alt-S", "Configuration of options, events, folders, security, etc"),
-      Action(kNodelist, "Nodelist", Key::kAltN, "Alt-N", "Load the nodelist compiler/manager"),
-      Action(kUserKeys, "User keys", Key::kAltK, "Alt-K", "Display menu with user installable function keys"),
-      Action(kOsShell, "OS shell", Key::kAltZ, "Alt-Z", "Invoke OS shell session; the Mailer will be suspended"),
-      Action(kQuit, "Quit", Key::kAltQ, "Alt-Q", "Leave (exit) Tolvarend"),
+      Action(kMessageEditor, "Message editor", Key::kAltE, "Message editor for reading and writing messages"),
+      Action(kTerminal, "Terminal", Key::kAltJ, "Load the Terminal emulator"),
+      Action(kSetup, "Setup", Key::kAltS, "Configuration of options, events, folders, security, etc"),
+      Action(kNodelist, "Nodelist", Key::kAltN, "Load the nodelist compiler/manager"),
+      Action(kUserKeys, "User keys", Key::kAltK, "Display menu with user installable function keys"),
+      Action(kOsShell, "OS shell", Key::kAltZ, "Invoke OS shell session; the Mailer will be suspended"),
+      Action(kQuit, "Quit", Key::kAltQ, "Leave (exit) Tolvarend"),
   };
 }
 
 std::vector<MenuItem> UtilityItems() {
   return {
-      Action(kModemTransmit, "Modem transmit", Key::kAltT, "Alt-T", "Transmit string to modem"),
-      Action(kModemDisconnect, "Modem disconnect", Key::kAltX, "Alt-X",
+      Action(kModemTransmit, "Modem transmit", Key::kAltT, "Transmit string to modem"),
+      Action(kModemDisconnect, "Modem disconnect", Key::kAltX,
              "Disconnect incoming call and/or re-initialize the modem"),
-      Action(kLockKeyboard, "Lock keyboard", Key::kAltL, "Alt-L",
-             "Lock keyboard with a password against unauthorized use"),
-      Action(kTransmitFiles, "Transmit files", Key::kAltF1, "Alt-F1",
-             "Transmit one or more files to a specific system"),
-      Action(kRequestFiles, "Request files", Key::kAltF2, "Alt-F2", "Request one or more files from a specific system"),
-      Action(kSendMail, "Send mail", Key::kAltF3, "Alt-F3", "Send mail waiting for a system immediately"),
-      Action(kDynamicPoll, "Force poll (dynamic)", Key::kAltF4, "Alt-F4",
+      Action(kLockKeyboard, "Lock keyboard", Key::kAltL, "Lock keyboard with a password against unauthorized use"),
+      Action(kTransmitFiles, "Transmit files", Key::kAltF1, "Transmit one or more files to a specific system"),
+      Action(kRequestFiles, "Request files", Key::kAltF2, "Request one or more files from a specific system"),
+      Action(kSendMail, "Send mail", Key::kAltF3, "Send mail waiting for a system immediately"),
+      Action(kDynamicPoll, "Force poll (dynamic)", Key::kAltF4,
              "Force call to a specific system (removed when a rescan occurs)"),
-      Action(kStaticPoll, "Force poll (static)", Key::kAltF5, "Alt-F5",
+      Action(kStaticPoll, "Force poll (static)", Key::kAltF5,
              "Force call to a specific system (not removed when a rescan occurs)"),
-      Action(kUserExit, "User exit", Key::kAltD, "Alt-D", "Terminate (leave) Tolvarend with specific errorlevel"),
+      Action(kUserExit, "User exit", Key::kAltD, "Terminate (leave) Tolvarend with specific errorlevel"),
   };
 }
 
 std::vector<MenuItem> MailItems() {
   return {
-      Action(kStaticQueue, "Static queue", Key::kAltF9, "Alt-F9", "Static queue manager"),
-      Action(kConsoleServices, "Console services", Key::kAltC, "Alt-C",
+      Action(kStaticQueue, "Static queue", Key::kAltF9, "Static queue manager"),
+      Action(kConsoleServices, "Console services", Key::kAltC,
              "Outgoing mail status, temporary console services, forced polling, etc."),
-      Action(kInboundHistory, "Inbound history", Key::kAltI, "Alt-I", "Incoming calls for 'x' number of days"),
-      Action(kOutboundHistory, "Outbound history", Key::kAltO, "Alt-O", "Outgoing calls for 'x' number of days"),
-      Action(kRecentActivity, "Recent activity", Key::kAltR, "Alt-R", "The last 48 hours of activity"),
-      Action(kUndialable, "Undialable", Key::kAltV, "Alt-V", "Manager for undialable systems"),
-      Action(kActiveEvent, "Active event", Key::kAltA, "Alt-A", "Information about the currently active event"),
-      Action(kRestartEvent, "Restart event", Key::kAltF7, "Alt-F7", "Rescan NetMail folder and process outbound mail"),
+      Action(kInboundHistory, "Inbound history", Key::kAltI, "Incoming calls for 'x' number of days"),
+      Action(kOutboundHistory, "Outbound history", Key::kAltO, "Outgoing calls for 'x' number of days"),
+      Action(kRecentActivity, "Recent activity", Key::kAltR, "The last 48 hours of activity"),
+      Action(kUndialable, "Undialable", Key::kAltV, "Manager for undialable systems"),
+      Action(kActiveEvent, "Active event", Key::kAltA, "Information about the currently active event"),
+      Action(kRestartEvent, "Restart event", Key::kAltF7, "Rescan NetMail folder and process outbound mail"),
   };
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/dialogs/dialog_profile.h"
 #include "foundation/dialogs/file_list_window.h"
+#include "foundation/dialogs/search_pick_list.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/text/strings.h"
@@ -63,7 +64,9 @@ class QueueStatusChooser : public PickList {
   std::optional<Status> Run() {
     while (true) {
       RestartKeyTimeout();
-      switch (ProcessWithPageKeys()) {
+      const Command command = ProcessWithPageKeys();
+      if (LeavesList(command)) return std::nullopt;
+      switch (command) {
         case Command::kSelect:
           // A hot letter and a click select too.
           if (KeyChar(Commands().LastKey().Word) == KeyChar(Key::kEnter)) return status_;
@@ -76,12 +79,6 @@ class QueueStatusChooser : public PickList {
         case Command::kOsShell:
           OsShellHotkey();
           break;
-        case Command::kAltQ:
-          PushKeyWord(Key::kAltQ);
-          return std::nullopt;
-        case Command::kQuit:
-        case Command::kError:
-          return std::nullopt;
         default:
           break;
       }

@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/dialog_profile.h"
 #include "foundation/dialogs/file_list_window.h"
+#include "foundation/dialogs/search_pick_list.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
 #include "foundation/input/keyboard.h"
@@ -59,8 +60,7 @@ class FilePickerList : public FileListWindow {
     while (true) {
       const Command command = ProcessColumns();
       if (std::optional<std::string> picked = PickedBy(command)) return picked;
-      if (command == Command::kAltQ) PushKeyWord(Key::kAltQ);
-      if (command == Command::kAltQ || command == Command::kQuit || command == Command::kError) return std::nullopt;
+      if (LeavesList(command)) return std::nullopt;
       CarryOut(command);
     }
   }

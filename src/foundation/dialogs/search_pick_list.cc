@@ -1,6 +1,7 @@
 #include "foundation/dialogs/search_pick_list.h"
 
 #include "foundation/input/key_wait.h"
+#include "foundation/input/keyboard.h"
 #include "foundation/input/sounds.h"
 #include "foundation/text/strings.h"
 
@@ -47,6 +48,11 @@ void SearchPickList::SearchBackspace() {
 void SearchPickList::SetSearchText(std::string_view text) {
   const std::string search = CutText(UpperCaseStr(TrimText(text)), kMaxSearchLength);
   if (!search.empty()) ChangeSearch(search);
+}
+
+bool LeavesList(Command command) {
+  if (command == Command::kAltQ) PushKeyWord(Key::kAltQ);
+  return command == Command::kAltQ || command == Command::kQuit || command == Command::kError;
 }
 
 void SetupPickCommands(MouseUse mouse) {

@@ -20,6 +20,10 @@ class SearchPickList : public PickList {
   void SetSearchText(std::string_view text);
 };
 
+// Whether `command` leaves a list without a choice: Esc, a failed keyboard, or Alt-Q, which is put back first so that
+// every screen behind the list leaves too.
+bool LeavesList(Command command);
+
 enum class MouseUse : bool { kOff, kOn };
 
 // Once at start-up: opens the mouse, binds the programs' keys (`Command::kF1` and up) in `g_pick_commands`, and makes

@@ -177,6 +177,10 @@ class SelectionDialog {
   // The commands that both panes have.
   void CarryOut(Command command, PickList& pane, const PickList& other) {
     const KeyEvent key = g_pick_commands.LastKey();
+    if (LeavesList(command)) {
+      result_ = false;
+      return;
+    }
     switch (command) {
       case Command::kMouse:
         if (other.Outline().Contains(key.Column, key.Row)) SwitchFocus();
@@ -198,14 +202,6 @@ class SelectionDialog {
       case Command::kOsShell:
         OsShellHotkey();
         directory_.ShowMask(directory_.Mask());
-        break;
-      case Command::kAltQ:
-        PushKeyWord(Key::kAltQ);
-        result_ = false;
-        break;
-      case Command::kQuit:
-      case Command::kError:
-        result_ = false;
         break;
       default:
         break;

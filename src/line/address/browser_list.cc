@@ -4,6 +4,7 @@
 
 #include "foundation/dialogs/dialog_profile.h"
 #include "foundation/dialogs/file_list_window.h"
+#include "foundation/dialogs/search_pick_list.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/process/program.h"
 #include "foundation/text/strings.h"
@@ -64,6 +65,7 @@ Command BrowserList::Run() {
 }
 
 std::optional<Command> BrowserList::CarryOut(Command command) {
+  if (LeavesList(command)) return Command::kQuit;
   switch (command) {
     case Command::kBackspace:
       SearchBackspace();
@@ -87,12 +89,6 @@ std::optional<Command> BrowserList::CarryOut(Command command) {
     case Command::kLeftKey:
     case Command::kRightKey:
       return command;
-    case Command::kAltQ:
-      PushKeyWord(Key::kAltQ);
-      return Command::kQuit;
-    case Command::kQuit:
-    case Command::kError:
-      return Command::kQuit;
     default:
       break;
   }

@@ -1,12 +1,10 @@
 #include "line/port/port.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "foundation/text/bytes.h"
 #include "foundation/time/deadline.h"
@@ -14,6 +12,7 @@
 #include "platform/error_code.h"
 #include "platform/serial_device.h"
 #include "platform/serial_pump.h"
+#include "startup/config/mailer_setup.h"
 
 namespace qx {
 namespace {
@@ -26,19 +25,7 @@ constexpr int kLongBreakTenths = 35;
 constexpr uint8_t kNoCharacter = 0xFF;
 constexpr uint8_t kPortClosed = 0xFE;
 
-constexpr int kDefaultRate = 2400;
-constexpr std::array<std::pair<int, int>, 12> kSpeedCodes = {{{30, 300},
-                                                              {12, 1200},
-                                                              {75, 1200},
-                                                              {24, 2400},
-                                                              {48, 4800},
-                                                              {96, 9600},
-                                                              {19, 19200},
-                                                              {38, 38400},
-                                                              {57, 57600},
-                                                              {64, 64000},
-                                                              {115, 115200},
-                                                              {128, 128000}}};
+constexpr int kRateOfUnknownSpeedCode = 2400;
 
 constexpr ComStatusWord kReportedBits = ComStatusBit::kCarrier | ComStatusBit::kDataWaiting | ComStatusBit::kOverrun |
                                         ComStatusBit::kOutputRoom | ComStatusBit::kOutputEmpty;
@@ -121,10 +108,7 @@ bool ComResume() {
 
 int ComPortHandle() { return ComIsOpen() ? driver.Device->Handle() : 0; }
 
-int SpeedCodeToRate(int code) {
-  const auto* known = std::ranges::find(kSpeedCodes, code, &std::pair<int, int>::first);
-  return known == kSpeedCodes.end() ? kDefaultRate : known->second;
-}
+int SpeedCodeToRate(int code) { return RateOfSpeedCode(code).value_or(kRateOfUnknownSpeedCode); }
 
 void ComSetSpeedCode(int code, bool lock) {
   g_port.ComLockedRate = g_port.ComCurrentRate = SpeedCodeToRate(code);

@@ -35,7 +35,8 @@ MenuItem Item(std::string text, std::string key_text, EditorAction action) {
   return Item(std::move(text), std::move(key_text), CommandOf(action));
 }
 
-MenuItem WithHotKey(MenuItem item, Key key) {
+MenuItem HotItem(std::string text, EditorAction action, Key key) {
+  MenuItem item = Item(std::move(text), HotKeyName(key), action);
   item.HotKey = key;
   item.Options = MenuItemFlag::kHotInMenu;
   return item;
@@ -68,9 +69,9 @@ std::vector<Menu> EditorMenus(bool read_only) {
            writing(Item("Save file", "F2", Command::kSaveText)),
            Item("Save as..", "Ctrl-F2", EditorAction::kSaveAs),
            separator,
-           WithHotKey(Item("OS shell", "Alt-Z", EditorAction::kOsShell), Key::kAltZ),
+           HotItem("OS shell", EditorAction::kOsShell, Key::kAltZ),
            Item("Exit editor", "Ctrl-S", Command::kQuit),
-           WithHotKey(Item("Exit program", "Alt-Q", EditorAction::kExitProgram), Key::kAltQ),
+           HotItem("Exit program", EditorAction::kExitProgram, Key::kAltQ),
        }},
       {"Edit",
        8,

@@ -23,8 +23,8 @@ MenuItem Item(std::string text, int id, std::string help) {
   return {.Text = std::move(text), .Id = id, .Help = std::move(help)};
 }
 
-MenuItem HotItem(std::string text, std::string key_text, Key key, int id, std::string help) {
-  return {std::move(text), id, std::move(key_text), key, MenuItemFlag::kHotInMenu, std::move(help)};
+MenuItem HotItem(std::string text, Key key, int id, std::string help) {
+  return {std::move(text), id, HotKeyName(key), key, MenuItemFlag::kHotInMenu, std::move(help)};
 }
 
 MenuItem FileItem(std::string text, TextFile file, std::string help) {
@@ -37,8 +37,8 @@ MenuItem Separator() { return {.Options = MenuItemFlag::kSeparator}; }
 
 std::vector<MenuItem> SystemItems() {
   return {
-      HotItem("OS shell", "Alt-Z", Key::kAltZ, kOsShell, "Invoke temporary shell"),
-      HotItem("Exit", "Alt-Q", Key::kAltQ, kExit, "Leave and return to Tolvarend, OS/2, or calling command file"),
+      HotItem("OS shell", Key::kAltZ, kOsShell, "Invoke temporary shell"),
+      HotItem("Exit", Key::kAltQ, kExit, "Leave and return to Tolvarend, OS/2, or calling command file"),
   };
 }
 

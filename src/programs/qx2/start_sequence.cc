@@ -18,6 +18,7 @@
 #include "foundation/time/time_zone.h"
 #include "line/modem/modem_results.h"
 #include "line/nodelist/nodelist.h"
+#include "line/nodelist/nodelist_files.h"
 #include "line/nodelist/own_address.h"
 #include "line/port/port.h"
 #include "line/watch/freeze.h"
@@ -143,7 +144,7 @@ void StartLine() {
     GetKey();
     ExitWithReason(ExitReason::kUserBreak);
   }
-  if (IsMailerMode() || KesFileExists(g_directories.Nodelist + "NODELIST.QXX")) OpenNodelist();
+  if (IsMailerMode() || KesFileExists(NodelistPath(kAddressIndexName))) OpenNodelist();
   g_aka.ChosenAka = g_system.MainAddress();
   OpenPort();
   SetupPickCommands(g_options.NoMouse ? MouseUse::kOff : MouseUse::kOn);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "foundation/files/paths.h"
 #include "foundation/log/log.h"
@@ -10,6 +11,7 @@
 #include "foundation/text/strings.h"
 #include "foundation/time/date_time.h"
 #include "startup/config/load_setup.h"
+#include "startup/config/mailer_setup.h"
 #include "startup/config/options.h"
 #include "startup/identity.h"
 
@@ -66,11 +68,10 @@ void CompleteMailerSetup(MailerSetup& mailer) {
 
 // Older files have only the port's speed code, and knew no speed above 38400.
 int32_t LineSpeedOfOldCode(uint16_t code) {
-  constexpr std::pair<uint16_t, int32_t> kSpeeds[] = {{38, 38400}, {19, 19200}, {96, 9600}, {48, 4800},
-                                                      {12, 1200},  {75, 1200},  {30, 300}};
+  constexpr int32_t kOldHighestSpeed = 38400;
   constexpr int32_t kOtherSpeed = 2400;
-  const auto* found = std::ranges::find(kSpeeds, code, &std::pair<uint16_t, int32_t>::first);
-  return found == std::end(kSpeeds) ? kOtherSpeed : found->second;
+  const std::optional<int> rate = RateOfSpeedCode(code);
+  return rate && *rate <= kOldHighestSpeed ? *rate : kOtherSpeed;
 }
 
 std::string NameOf(const ConfiguredUser& user) { return ExpandMacros(CutText(user.Name, kNameCharactersUsed)); }

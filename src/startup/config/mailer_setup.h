@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/input/sounds.h"
 #include "platform/flags.h"
@@ -82,6 +85,26 @@ struct ModemResponses {
   std::string Connect;
   std::string FaxConnect;
 };
+
+// The bit rate that a port speed code stands for, or nothing for a code that stands for none: each user says what
+// an unknown code gives there.
+constexpr std::optional<int> RateOfSpeedCode(int code) {
+  constexpr std::array<std::pair<int, int>, 12> kSpeedCodes = {{{30, 300},
+                                                                {12, 1200},
+                                                                {75, 1200},
+                                                                {24, 2400},
+                                                                {48, 4800},
+                                                                {96, 9600},
+                                                                {19, 19200},
+                                                                {38, 38400},
+                                                                {57, 57600},
+                                                                {64, 64000},
+                                                                {115, 115200},
+                                                                {128, 128000}}};
+  const auto* known = std::ranges::find(kSpeedCodes, code, &std::pair<int, int>::first);
+  if (known == kSpeedCodes.end()) return std::nullopt;
+  return known->second;
+}
 
 // Port and modem. In the commands "|" stands for a carriage return, and macros are not yet expanded.
 struct ModemSetup {

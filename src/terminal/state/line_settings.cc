@@ -1,5 +1,7 @@
 #include "terminal/state/line_settings.h"
 
+#include <algorithm>
+
 #include "line/port/port.h"
 #include "startup/config/mailer_setup.h"
 #include "terminal/state/terminal_state.h"
@@ -7,23 +9,8 @@
 namespace qx {
 
 int TerminalMaximumRate() {
-  switch (g_mailer.Modem.SpeedCode) {
-    case 30:
-      return 300;
-    case 12:
-    case 75:
-      return 1200;
-    case 24:
-      return 2400;
-    case 48:
-      return 4800;
-    case 96:
-      return 9600;
-    case 19:
-      return 19200;
-    default:
-      return 38400;
-  }
+  constexpr int kRateOfUnknownSpeedCode = kTerminalHighestRate;
+  return std::min(RateOfSpeedCode(g_mailer.Modem.SpeedCode).value_or(kRateOfUnknownSpeedCode), kTerminalHighestRate);
 }
 
 void ApplyDefaultLineSettings() {
@@ -38,8 +25,7 @@ void ApplyLineFormat() { ComSetFormat(g_terminal.Line); }
 int NextRate(int rate) {
   constexpr int kLowest = 300;
   constexpr int kSecondLowest = 1200;
-  constexpr int kHighest = 38400;
-  if (rate >= kHighest) return kLowest;
+  if (rate >= kTerminalHighestRate) return kLowest;
   return rate <= kLowest ? kSecondLowest : 2 * rate;
 }
 

@@ -6,7 +6,10 @@
 
 namespace qx {
 
-// The rate of the mailer's speed code, which for the terminal is at most 38400.
+// The terminal's fastest rate, and the highest that the operator steps through.
+constexpr int kTerminalHighestRate = 38400;
+
+// The rate of the mailer's speed code, at most kTerminalHighestRate, which also stands for an unknown code.
 int TerminalMaximumRate();
 
 // That rate with eight data bits, no parity and one stop bit; and the configured emulation and protocol.

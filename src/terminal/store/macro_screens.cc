@@ -4,6 +4,7 @@
 
 #include "foundation/dialogs/line_editor.h"
 #include "foundation/dialogs/message_box.h"
+#include "foundation/dialogs/search_pick_list.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/text/strings.h"
@@ -174,15 +175,11 @@ class MacroKeyList : public PickList {
 
 std::string MacroKeyList::Run() {
   while (true) {
-    switch (const Command command = Process()) {
+    const Command command = Process();
+    if (LeavesList(command)) return {};
+    switch (command) {
       case Command::kSelect:
         return Macro(Choice());
-      case Command::kAltQ:
-        PushKeyWord(Key::kAltQ);
-        return {};
-      case Command::kQuit:
-      case Command::kError:
-        return {};
       case Command::kOsShell:
         TerminalOsShell();
         break;

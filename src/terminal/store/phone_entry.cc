@@ -1,5 +1,7 @@
 #include "terminal/store/phone_entry.h"
 
+#include <optional>
+
 #include "startup/config/mailer_setup.h"
 #include "terminal/state/active_profile.h"
 #include "terminal/state/line_settings.h"
@@ -19,14 +21,11 @@ LineParity ParityOfNumber(uint8_t number) {
   return parity == LineParity::kOdd || parity == LineParity::kEven ? parity : LineParity::kNone;
 }
 
-// A modem that is faster than the terminal's highest rate gets the usual one.
+// A modem that is faster than the terminal's highest rate, or of an unknown speed code, gets the usual one.
 uint16_t DefaultSpeed() {
-  constexpr int kHighestRate = 38400;
-  constexpr int kCodeOfHighestRate = 38;
   constexpr int kUsualRate = 9600;
-  const int rate = TerminalMaximumRate();
-  const bool beyond = rate == kHighestRate && g_mailer.Modem.SpeedCode != kCodeOfHighestRate;
-  return static_cast<uint16_t>(beyond ? kUsualRate : rate);
+  const std::optional<int> rate = RateOfSpeedCode(g_mailer.Modem.SpeedCode);
+  return static_cast<uint16_t>(rate && *rate <= kTerminalHighestRate ? *rate : kUsualRate);
 }
 
 }  // namespace

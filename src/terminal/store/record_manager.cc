@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/dialogs/line_editor.h"
+#include "foundation/dialogs/search_pick_list.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/text/numbers.h"
 #include "terminal/state/child_programs.h"
@@ -40,15 +41,14 @@ std::optional<uint16_t> RecordManager::Run(int first) {
   FlushKeys();
   if (!file_.Open()) return std::nullopt;
   if (first == 0 || first > Last() || !GoTo(first)) GoTo(0);
-  switch (Process()) {
+  const Command command = Process();
+  if (LeavesList(command)) return std::nullopt;
+  switch (command) {
     case Command::kSelect:
       return static_cast<uint16_t>(shown_);
     case Command::kF6:
     case Command::kDel:
       return description_.DefaultNumber;
-    case Command::kAltQ:
-      PushKeyWord(Key::kAltQ);
-      return std::nullopt;
     default:
       return std::nullopt;
   }

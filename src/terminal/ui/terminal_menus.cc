@@ -28,8 +28,11 @@ constexpr int kRateWidth = 5;
 constexpr int kStateWidth = 9;
 constexpr size_t kMaxRemoteName = 25;
 
-MenuItem Entry(std::string text, TerminalAction action, std::string key_text = {}, std::optional<Key> key = {}) {
-  return {.Text = std::move(text), .Id = static_cast<int>(action), .KeyText = std::move(key_text), .HotKey = key};
+MenuItem Entry(std::string text, TerminalAction action, std::optional<Key> key = {}) {
+  return {.Text = std::move(text),
+          .Id = static_cast<int>(action),
+          .KeyText = key ? HotKeyName(*key) : std::string(),
+          .HotKey = key};
 }
 
 MenuItem Setting(std::string text, TerminalAction action, ValueText value, std::optional<Key> key = {}) {
@@ -69,16 +72,16 @@ Menu FileMenu() {
           .Column = 2,
           .OpenKey = Key::kAltF,
           .Items = {
-              Entry("Upload files", kUpload, "Alt-F1", Key::kAltF1),
-              Entry("Download files", kDownload, "Alt-F2", Key::kAltF2),
-              Entry("Transmit ASCII file", kAsciiUpload, "Alt-A", Key::kAltA),
+              Entry("Upload files", kUpload, Key::kAltF1),
+              Entry("Download files", kDownload, Key::kAltF2),
+              Entry("Transmit ASCII file", kAsciiUpload, Key::kAltA),
               Inactive("Run script", "n/a"),
-              Entry("Macro management", kMacroManagement, "Alt-V", Key::kAltV),
-              Entry("Profile management", kProfileManagement, "Alt-E", Key::kAltE),
-              Entry("Command history", kCommandHistory, "Alt-U", Key::kAltU),
-              Entry("Editor", kEditor, "Alt-I", Key::kAltI),
-              HotInMenu(Entry("OS shell", kOsShell, "Alt-Z", Key::kAltZ)),
-              HotInMenu(Entry("Leave Terminal", kLeaveTerminal, "Alt-Q", Key::kAltQ)),
+              Entry("Macro management", kMacroManagement, Key::kAltV),
+              Entry("Profile management", kProfileManagement, Key::kAltE),
+              Entry("Command history", kCommandHistory, Key::kAltU),
+              Entry("Editor", kEditor, Key::kAltI),
+              HotInMenu(Entry("OS shell", kOsShell, Key::kAltZ)),
+              HotInMenu(Entry("Leave Terminal", kLeaveTerminal, Key::kAltQ)),
           }};
 }
 
@@ -115,16 +118,16 @@ Menu SessionMenu() {
           .Column = 18,
           .OpenKey = Key::kAltS,
           .Items = {
-              Entry("Capture", kCapture, "Alt-C", Key::kAltC),
-              Entry("Conversation mode", kConversationMode, "Alt-N", Key::kAltN),
-              Entry("Dial", kDial, "Alt-D", Key::kAltD),
-              Entry("Manual dial", kManualDial, "Alt-M", Key::kAltM),
-              Entry("Disconnect", kDisconnect, "Alt-X", Key::kAltX),
-              Entry("Phone directory", kPhoneDirectory, "Alt-P", Key::kAltP),
-              Entry("Reset timer", kResetTimer, "Alt-R", Key::kAltR),
-              Entry("Scroll back buffer", kScrollbackViewer, "Alt-B", Key::kAltB),
-              Entry("Send BREAK", kSendBreak, "Alt-W", Key::kAltW),
-              Entry("Clear screen", kClearScreen, "Alt-J", Key::kAltJ),
+              Entry("Capture", kCapture, Key::kAltC),
+              Entry("Conversation mode", kConversationMode, Key::kAltN),
+              Entry("Dial", kDial, Key::kAltD),
+              Entry("Manual dial", kManualDial, Key::kAltM),
+              Entry("Disconnect", kDisconnect, Key::kAltX),
+              Entry("Phone directory", kPhoneDirectory, Key::kAltP),
+              Entry("Reset timer", kResetTimer, Key::kAltR),
+              Entry("Scroll back buffer", kScrollbackViewer, Key::kAltB),
+              Entry("Send BREAK", kSendBreak, Key::kAltW),
+              Entry("Clear screen", kClearScreen, Key::kAltJ),
               Inactive("Initialize modem", "n/a"),
           }};
 }
@@ -162,7 +165,7 @@ Menu HelpMenu() {
           .Column = 40,
           .OpenKey = Key::kAltH,
           .Items = {
-              Entry("Current macro set", kCurrentMacroSet, "Alt-K", Key::kAltK),
+              Entry("Current macro set", kCurrentMacroSet, Key::kAltK),
               Entry("Raw mode", kRawModeHelp),
               Entry("Numerical keypad", kKeypadHelp),
               Entry("Program notice", kProgramNotice),

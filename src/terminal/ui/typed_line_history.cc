@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/dialogs/message_box.h"
+#include "foundation/dialogs/search_pick_list.h"
 #include "foundation/input/key_wait.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/text/ascii.h"
@@ -46,18 +47,14 @@ bool HistoryList::Run() {
   EnableKeyTimeout(true);
   SetKeyTimeout(kTimeoutTenths);
   while (true) {
-    switch (ProcessWithPageKeys()) {
+    const Command command = ProcessWithPageKeys();
+    if (LeavesList(command)) return false;
+    switch (command) {
       case Command::kOsShell:
         TerminalOsShell();
         break;
       case Command::kSelect:
         return true;
-      case Command::kAltQ:
-        PushKeyWord(Key::kAltQ);
-        return false;
-      case Command::kQuit:
-      case Command::kError:
-        return false;
       default:
         break;
     }
