@@ -59,7 +59,7 @@ bool RewriteMsgHeader(KesFile& file, const StoredMsgHeader& header) { return Kes
 NewMsgFile::~NewMsgFile() {
   if (working_path_.empty()) return;
   const ScopedValue keep_reason(LastKesError, LastKesError);
-  KesFileClose(file_);
+  KesFileAbandon(file_);
   KesDeleteFile(working_path_);
 }
 
