@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/code_page.h"
@@ -48,12 +49,13 @@ KesErrorCode ListDirectory(const std::string& path, DirectoryNames& names) {
 // events keep the listings exact. The stamp still catches what the kernel does not hear of: another host's writes.
 class DirectoryCache {
  public:
-  KesErrorCode Read(const std::string& path, const DirectoryNames*& names, uint64_t& version) {
+  KesErrorCode Read(const std::string& path, const DirectoryNames*& names, DirectoryIdentity& directory) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return MapOsReturnCode(errno);
     ApplyEvents();
 
     const Identity identity{status.st_dev, status.st_ino};
+    directory = {status.st_dev, status.st_ino};
     const Stamp stamp{status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
     if (listings_.size() >= kMaxListings && !listings_.contains(identity)) Forget();
     Listing& listing = listings_[identity];
@@ -61,29 +63,25 @@ class DirectoryCache {
     listing.Changed = false;
     listing.LastStamp = stamp;
     names = &listing.Names;
-    if (current) {
-      version = listing.Version;
-      return KesErrorCode::kNone;
-    }
+    if (current) return KesErrorCode::kNone;
 
     // The watch comes first, so that no change falls between it and the listing.
     if (events_ < 0) events_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     listing.Watch = inotify_add_watch(events_, path.c_str(), kAdded | kRemoved | IN_ONLYDIR);
-    listing.Version = version = ++last_version_;
     const KesErrorCode error = ListDirectory(path, listing.Names);
     if (error != KesErrorCode::kNone) listings_.erase(identity);
     return error;
   }
 
-  // Without Read's bookkeeping: a directory whose stamp moved has to be read again before it counts as unchanged.
-  bool Unchanged(std::span<const DirectoryVersion> directories) {
+  bool Unchanged(std::span<const ListedName> names) {
+    if (names.empty()) return true;
     ApplyEvents();
-    return std::ranges::all_of(directories, [this](const DirectoryVersion& directory) {
-      struct stat status {};
-      if (stat(directory.HostDirectory.c_str(), &status) != 0) return false;
-      const auto found = listings_.find(Identity{status.st_dev, status.st_ino});
-      return found != listings_.end() && found->second.Watch >= 0 && found->second.Version == directory.Version &&
-             found->second.LastStamp == Stamp{status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    return std::ranges::all_of(names, [this](const ListedName& name) {
+      const Identity identity{static_cast<dev_t>(name.Directory.Device), static_cast<ino_t>(name.Directory.Inode)};
+      const auto listing = listings_.find(identity);
+      if (listing == listings_.end() || listing->second.Watch < 0) return false;
+      const auto found = listing->second.Names.find(name.Key);
+      return found != listing->second.Names.end() ? found->second == name.Spellings : name.Spellings.empty();
     });
   }
 
@@ -100,7 +98,6 @@ class DirectoryCache {
   struct Listing {
     DirectoryNames Names;
     int Watch = -1;
-    uint64_t Version = 0;  // Changes with the names.
     Stamp LastStamp;
     bool Changed = false;  // Events explain a new stamp.
   };
@@ -110,10 +107,13 @@ class DirectoryCache {
   static constexpr uint32_t kRemoved = IN_DELETE | IN_MOVED_FROM;
 
   void ApplyEvents() {
+    // Each read takes all the events that fit; one that left room for the largest found no more.
+    constexpr ssize_t kLargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
     std::array<char, 4096> buffer;
-    while (events_ >= 0) {
+    for (bool more = true; more && events_ >= 0;) {
       const ssize_t size = read(events_, buffer.data(), buffer.size());
       if (size <= 0) return;
+      more = size + kLargestEvent > std::ssize(buffer);
       for (ssize_t offset = 0; offset < size;) {
         inotify_event event{};
         std::memcpy(&event, &buffer[offset], sizeof event);
@@ -129,7 +129,6 @@ class DirectoryCache {
     if (found == listings_.end()) return;
     Listing& listing = found->second;
     listing.Changed = true;
-    listing.Version = ++last_version_;
     if ((event.mask & kAdded) != 0) AddName(listing.Names, name);
     if ((event.mask & kRemoved) != 0) DropName(listing.Names, name);
     if ((event.mask & IN_IGNORED) != 0) listings_.erase(found);
@@ -137,7 +136,6 @@ class DirectoryCache {
 
   std::map<Identity, Listing> listings_;
   int events_ = -1;
-  uint64_t last_version_ = 0;  // Never reused, so that no forgotten listing's version comes back.
 };
 
 DirectoryCache& Cache() {
@@ -150,14 +148,15 @@ DirectoryCache& Cache() {
 }  // namespace
 
 KesErrorCode ReadDirectoryNames(const std::string& host_directory, const DirectoryNames*& names) {
-  uint64_t version = 0;
-  return ReadDirectoryNames(host_directory, names, version);
+  DirectoryIdentity identity;
+  return ReadDirectoryNames(host_directory, names, identity);
 }
 
-KesErrorCode ReadDirectoryNames(const std::string& host_directory, const DirectoryNames*& names, uint64_t& version) {
-  return Cache().Read(host_directory.empty() ? "." : host_directory, names, version);
+KesErrorCode ReadDirectoryNames(const std::string& host_directory, const DirectoryNames*& names,
+                                DirectoryIdentity& identity) {
+  return Cache().Read(host_directory.empty() ? "." : host_directory, names, identity);
 }
 
-bool DirectoriesUnchanged(std::span<const DirectoryVersion> directories) { return Cache().Unchanged(directories); }
+bool NamesUnchanged(std::span<const ListedName> names) { return Cache().Unchanged(names); }
 
 }  // namespace qx

@@ -17,17 +17,25 @@ using DirectoryNames = std::map<std::string, std::vector<std::string>, std::less
 // The current names in the directory at a host path; valid until the next call.
 [[nodiscard]] KesErrorCode ReadDirectoryNames(const std::string& host_directory, const DirectoryNames*& names);
 
-// A directory's listing as it was read: another version means that its names may have changed since.
-struct DirectoryVersion {
-  std::string HostDirectory;
-  uint64_t Version = 0;
+// Which directory a listing is of, whatever path leads to it.
+struct DirectoryIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
 };
 
-// The same, with the version of the names.
+// The same, with the identity of the directory.
 [[nodiscard]] KesErrorCode ReadDirectoryNames(const std::string& host_directory, const DirectoryNames*& names,
-                                              uint64_t& version);
+                                              DirectoryIdentity& identity);
 
-// Whether each of these directories still holds the names it held at that version, without reading any of them again.
-bool DirectoriesUnchanged(std::span<const DirectoryVersion> directories);
+// How a directory's listing spelled one name.
+struct ListedName {
+  DirectoryIdentity Directory;
+  std::string Key;                     // in upper case
+  std::vector<std::string> Spellings;  // as in DirectoryNames
+};
+
+// Whether each directory still spells these names so, as far as the kernel has told; no directory is read again.
+// Another host's change to a directory on a network file system shows only when that directory is read again.
+bool NamesUnchanged(std::span<const ListedName> names);
 
 }  // namespace qx

@@ -3,13 +3,29 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 namespace qx {
 namespace {
 
 FileFaultHook g_fault_hook;
+
+struct FileSystemSyncs {
+  std::atomic<uint64_t> LastChange = 0;
+  std::mutex Guard;
+  std::map<dev_t, uint64_t> SyncedThrough;  // by device
+};
+
+FileSystemSyncs& Syncs() {
+  static FileSystemSyncs syncs;
+  return syncs;
+}
 
 // Share modes are shared locks on four bytes far behind any data, one for each thing that a holder can say.
 enum Marker : off_t { kReads = off_t{1} << 40, kWrites, kDeniesReading, kDeniesWriting, kMarkersEnd };
@@ -69,6 +85,27 @@ KesErrorCode SyncHostDirectory(const std::string& host_directory) {
   const KesErrorCode error = done ? KesErrorCode::kNone : MapOsReturnCode(errno);
   close(descriptor);
   return error;
+}
+
+KesErrorCode RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return KesErrorCode::kNone;
+  // Where the file system cannot check and rename in one step, the caller's check has to do.
+  if (errno == EINVAL || errno == ENOSYS) return CheckResult(rename(from.c_str(), to.c_str()));
+  return errno == EEXIST ? KesErrorCode::kAccessDenied : MapOsReturnCode(errno);
+}
+
+uint64_t NextChangeNumber() { return ++Syncs().LastChange; }
+
+void NoteFileSystemSynced(dev_t device, uint64_t last_change) {
+  const std::scoped_lock lock(Syncs().Guard);
+  uint64_t& synced = Syncs().SyncedThrough[device];
+  synced = std::max(synced, last_change);
+}
+
+bool FileSystemSyncedSince(dev_t device, uint64_t change) {
+  const std::scoped_lock lock(Syncs().Guard);
+  const auto found = Syncs().SyncedThrough.find(device);
+  return found != Syncs().SyncedThrough.end() && found->second >= change;
 }
 
 bool ClaimShare(int descriptor, bool reads, bool writes, Flags<KesOpenMode> mode) {

@@ -21,6 +21,16 @@ std::string HostDirectoryOf(const std::string& host_path);
 
 KesErrorCode SyncHostDirectory(const std::string& host_directory);
 
+// kAccessDenied when `to` exists.
+KesErrorCode RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+// Every change to a file takes the next number, so that a file can tell whether a sync of its whole file system
+// came after its last change.
+uint64_t NextChangeNumber();
+// What was changed up to `last_change` on that file system is on disk.
+void NoteFileSystemSynced(dev_t device, uint64_t last_change);
+bool FileSystemSyncedSince(dev_t device, uint64_t change);
+
 inline bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
 
 // Marks the open file with its access and share mode; false when they clash with another holder's.

@@ -63,13 +63,6 @@ KesErrorCode DestructionRefusal(const Entry& entry) {
   return S_ISDIR(entry.Status.st_mode) || IsReadOnly(entry.Status) ? kAccessDenied : kNone;
 }
 
-KesErrorCode RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kNone;
-  // Where the file system cannot check and rename in one step, the caller's check has to do.
-  if (errno == EINVAL || errno == ENOSYS) return CheckResult(rename(from.c_str(), to.c_str()));
-  return errno == EEXIST ? kAccessDenied : MapOsReturnCode(errno);
-}
-
 KesErrorCode ResolveDirectory(std::string_view directory, std::string& host) {
   const ResolvedPath resolved = ResolvePath(directory.empty() ? "." : directory);
   host = resolved.Host;
@@ -185,7 +178,12 @@ KesErrorCode SyncFileSystem(std::string_view directory) {
   if (error != kNone) return error;
   const int descriptor = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return MapOsReturnCode(errno);
-  error = CheckResult(syncfs(descriptor));
+  // Whatever was changed before this point is on disk when the sync succeeds.
+  const uint64_t last_change = NextChangeNumber();
+  struct stat status {};
+  error = CheckResult(fstat(descriptor, &status));
+  if (error == kNone) error = CheckResult(syncfs(descriptor));
+  if (error == kNone) NoteFileSystemSynced(status.st_dev, last_change);
   close(descriptor);
   return error;
 }

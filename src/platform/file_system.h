@@ -55,7 +55,10 @@ struct FileInfo {
   UnixTime WriteTime = 0;
 };
 
-enum class OpenAction { kOpenExisting, kCreateOrTruncate, kCreateNew, kOpenOrCreate };
+// kCreateUnnamed makes a new file in the path's directory that has no name until Publish gives it one, so that not
+// even a kill leaves half a file behind. A file system without such files gets the path as a working name, which
+// must not exist then and goes again when the file is closed unpublished. Nobody else can open it before Publish.
+enum class OpenAction { kOpenExisting, kCreateOrTruncate, kCreateNew, kOpenOrCreate, kCreateUnnamed };
 enum class SeekOrigin { kStart, kCurrent, kEnd };
 
 // An open file. Its share mode binds every other open, in this process as well.
@@ -82,6 +85,10 @@ class HostFile {
   // Cuts the file at the current position.
   [[nodiscard]] KesErrorCode Truncate();
 
+  // Names a file made by kCreateUnnamed, which stays open. It never replaces: a name that exists in any case gives
+  // kAccessDenied.
+  [[nodiscard]] KesErrorCode Publish(std::string_view path);
+
   // Returns once the data is on disk, and with it the name of a file that this object created.
   [[nodiscard]] KesErrorCode Sync();
 
@@ -94,14 +101,22 @@ class HostFile {
   static int OpenCount();
 
  private:
+  enum class Naming { kNamed, kUnnamed, kWorkingName };
+
+  // kInvalidFunction where the file system cannot make such a file.
+  KesErrorCode OpenUnnamed(std::string_view path, int permissions);
   KesErrorCode Admit(Flags<KesOpenMode> mode);
 
   int descriptor_ = -1;
+  Naming naming_ = Naming::kNamed;
   std::string host_path_;
   bool readable_ = false;
   bool writable_ = false;
   bool device_ = false;
   bool name_unsynced_ = false;
+  int64_t position_ = 0;  // Kept here, so that no write has to ask for it.
+  uint64_t file_system_ = 0;
+  uint64_t last_change_ = 0;  // The number of this file's last change, or of its open.
 };
 
 [[nodiscard]] KesErrorCode QueryPath(std::string_view path, FileInfo& info);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "platform/file_support.h"
@@ -21,7 +22,7 @@ int g_open_count = 0;
 // Why `action` cannot be taken on what the path names, if that is known before the open.
 KesErrorCode Refusal(const ResolvedPath& resolved, OpenAction action, bool writes) {
   if (resolved.Error == kNone) {
-    if (action == OpenAction::kCreateNew) return kFileExists;
+    if (action == OpenAction::kCreateNew || action == OpenAction::kCreateUnnamed) return kFileExists;
     return resolved.Ambiguous && writes ? kAccessDenied : kNone;
   }
   if (resolved.Error != kFileNotFound || action == OpenAction::kOpenExisting) return resolved.Error;
@@ -33,7 +34,20 @@ int OpenFlags(OpenAction action, bool writes) {
   // A share marker needs read access, so a file that is only written is opened for both.
   const int flags = (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if (action == OpenAction::kOpenExisting) return flags;
-  return flags | O_CREAT | (action == OpenAction::kCreateNew ? O_EXCL : 0);
+  const bool excl = action == OpenAction::kCreateNew || action == OpenAction::kCreateUnnamed;
+  return flags | O_CREAT | (excl ? O_EXCL : 0);
+}
+
+// What a file system answers that cannot make files without a name.
+bool UnnamedUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// Links a file without a name to `host_path`.
+int LinkUnnamed(int descriptor, const std::string& host_path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, host_path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  // Without /proc only the descriptor itself is left, which needs more rights.
+  if (errno != ENOENT) return -1;
+  return linkat(descriptor, "", AT_FDCWD, host_path.c_str(), AT_EMPTY_PATH);
 }
 
 }  // namespace
@@ -48,7 +62,11 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
   readable_ = other.readable_;
   writable_ = other.writable_;
   device_ = other.device_;
+  naming_ = std::exchange(other.naming_, Naming::kNamed);
   name_unsynced_ = other.name_unsynced_;
+  position_ = other.position_;
+  file_system_ = other.file_system_;
+  last_change_ = other.last_change_;
   return *this;
 }
 
@@ -64,39 +82,84 @@ KesErrorCode HostFile::Open(std::string_view path, Flags<KesOpenMode> mode, Open
   writable_ = creates || !mode.Has(kReadOnly);
   readable_ = !mode.Has(kWriteOnly) || (!creates && mode.Has(kReadOnly | kReadWrite));
 
-  const ResolvedPath resolved = ResolvePath(path);
-  host_path_ = resolved.Host;
-  name_unsynced_ = resolved.Error != kNone;
-  KesErrorCode error = Refusal(resolved, action, writable_);
-  if (error == kNone) error = InjectedFault(creates ? FileOperation::kCreate : FileOperation::kOpen, host_path_);
+  const int permissions = mode.Has(kPrivate) ? kPrivatePermissions : kUsualPermissions;
+  KesErrorCode error = action == OpenAction::kCreateUnnamed ? OpenUnnamed(path, permissions) : kInvalidFunction;
+  if (error == kInvalidFunction) {
+    const ResolvedPath resolved = ResolvePath(path);
+    host_path_ = resolved.Host;
+    name_unsynced_ = resolved.Error != kNone;
+    error = Refusal(resolved, action, writable_);
+    if (error == kNone) error = InjectedFault(creates ? FileOperation::kCreate : FileOperation::kOpen, host_path_);
+    if (error != kNone) return error;
+    descriptor_ = open(host_path_.c_str(), OpenFlags(action, writable_), permissions);
+    if (descriptor_ < 0) return MapOsReturnCode(errno);
+    if (action == OpenAction::kCreateUnnamed) naming_ = Naming::kWorkingName;
+  }
   if (error != kNone) return error;
-
-  descriptor_ = open(host_path_.c_str(), OpenFlags(action, writable_),
-                     mode.Has(kPrivate) ? kPrivatePermissions : kUsualPermissions);
-  if (descriptor_ < 0) return MapOsReturnCode(errno);
   ++g_open_count;
 
+  position_ = 0;
+  last_change_ = NextChangeNumber();
   error = Admit(mode);
   if (error == kNone && !device_) {
     if (creates && mode.Has(kPrivate)) fchmod(descriptor_, kPrivatePermissions);
     if (action == OpenAction::kCreateOrTruncate && !name_unsynced_) {
       error = CheckResult(ftruncate(descriptor_, 0));
     } else if (mode.Has(kAtEnd)) {
-      error = CheckResult(lseek(descriptor_, 0, SEEK_END));
+      position_ = lseek(descriptor_, 0, SEEK_END);
+      error = CheckResult(position_);
     }
   }
   if (error != kNone) Close();
   return error;
 }
 
+KesErrorCode HostFile::OpenUnnamed(std::string_view path, int permissions) {
+  const size_t name_start = path.find_last_of("\\/:") + 1;
+  const ResolvedPath directory = ResolvePath(name_start == 0 ? "." : path.substr(0, name_start));
+  if (directory.Error != kNone) return directory.Error == kFileNotFound ? kPathNotFound : directory.Error;
+  host_path_ = directory.Host;
+  if (!host_path_.ends_with('/')) host_path_ += '/';
+  host_path_ += path.substr(name_start);
+  name_unsynced_ = true;
+  if (const KesErrorCode fault = InjectedFault(FileOperation::kCreate, host_path_); fault != kNone) return fault;
+  descriptor_ = open(directory.Host.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
+  if (descriptor_ < 0) return UnnamedUnsupported(errno) ? kInvalidFunction : MapOsReturnCode(errno);
+  naming_ = Naming::kUnnamed;
+  return kNone;
+}
+
+KesErrorCode HostFile::Publish(std::string_view path) {
+  if (!IsOpen()) return kFileNotOpen;
+  if (naming_ == Naming::kNamed) return kInvalidFunction;
+  const ResolvedPath target = ResolvePath(path);
+  KesErrorCode error = target.Error == kNone ? kAccessDenied : target.Error == kFileNotFound ? kNone : target.Error;
+  if (error == kNone) error = InjectedFault(FileOperation::kRename, host_path_);
+  if (error != kNone) return error;
+  if (naming_ == Naming::kWorkingName) {
+    error = RenameWithoutReplacing(host_path_, target.Host);
+  } else if (LinkUnnamed(descriptor_, target.Host) != 0) {
+    error = errno == EEXIST ? kAccessDenied : MapOsReturnCode(errno);
+  }
+  if (error != kNone) return error;
+  naming_ = Naming::kNamed;
+  host_path_ = target.Host;
+  name_unsynced_ = true;
+  last_change_ = NextChangeNumber();
+  return kNone;
+}
+
 KesErrorCode HostFile::Admit(Flags<KesOpenMode> mode) {
   struct stat status {};
   if (fstat(descriptor_, &status) != 0) return MapOsReturnCode(errno);
   if (S_ISDIR(status.st_mode)) return kAccessDenied;
+  file_system_ = status.st_dev;
   device_ = !S_ISREG(status.st_mode);
   if (device_) return kNone;
   if (writable_ && IsReadOnly(status)) return kAccessDenied;
   if (status.st_size > kMaxFileSize) return kRequestTooLarge;
+  // Until it has a name, nobody else can reach it.
+  if (naming_ != Naming::kNamed) return kNone;
   return ClaimShare(descriptor_, readable_, writable_, mode) ? kNone : kSharingViolation;
 }
 
@@ -104,6 +167,7 @@ KesErrorCode HostFile::Close() {
   if (!IsOpen()) return kNone;
   --g_open_count;
   const bool failed = close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR;
+  if (std::exchange(naming_, Naming::kNamed) == Naming::kWorkingName) unlink(host_path_.c_str());
   if (!writable_) return kNone;
   return failed ? kWriteError : InjectedFault(FileOperation::kClose, host_path_);
 }
@@ -113,13 +177,15 @@ KesErrorCode HostFile::Read(std::span<uint8_t> buffer, size_t& count) {
   if (!IsOpen()) return kFileNotOpen;
   if (!readable_) return kAccessDenied;
   if (const KesErrorCode fault = InjectedFault(FileOperation::kRead, host_path_); fault != kNone) return fault;
-  while (count < buffer.size()) {
+  KesErrorCode error = kNone;
+  while (count < buffer.size() && error == kNone) {
     const ssize_t got = read(descriptor_, &buffer[count], buffer.size() - count);
     if (got == 0 || (got < 0 && errno == EAGAIN)) break;
-    if (got < 0 && errno != EINTR) return errno == EIO ? kReadError : MapOsReturnCode(errno);
+    if (got < 0 && errno != EINTR) error = errno == EIO ? kReadError : MapOsReturnCode(errno);
     if (got > 0) count += got;
   }
-  return kNone;
+  position_ += static_cast<int64_t>(count);
+  return error;
 }
 
 KesErrorCode HostFile::Write(std::span<const uint8_t> data, size_t& count) {
@@ -127,14 +193,21 @@ KesErrorCode HostFile::Write(std::span<const uint8_t> data, size_t& count) {
   if (!IsOpen()) return kFileNotOpen;
   if (!writable_) return kAccessDenied;
   if (const KesErrorCode fault = InjectedFault(FileOperation::kWrite, host_path_); fault != kNone) return fault;
-  if (!device_ && lseek(descriptor_, 0, SEEK_CUR) + std::ssize(data) > kMaxFileSize) return kRequestTooLarge;
-  while (count < data.size()) {
+  if (!device_ && position_ + std::ssize(data) > kMaxFileSize) return kRequestTooLarge;
+  last_change_ = NextChangeNumber();
+  KesErrorCode error = kNone;
+  while (count < data.size() && error == kNone) {
     const ssize_t put = write(descriptor_, &data[count], data.size() - count);
-    if (put == 0 || (put < 0 && (errno == EIO || errno == EAGAIN))) return kWriteError;
-    if (put < 0 && errno != EINTR) return MapOsReturnCode(errno);
-    if (put > 0) count += put;
+    if (put == 0 || (put < 0 && (errno == EIO || errno == EAGAIN))) {
+      error = kWriteError;
+    } else if (put < 0 && errno != EINTR) {
+      error = MapOsReturnCode(errno);
+    } else if (put > 0) {
+      count += put;
+    }
   }
-  return kNone;
+  position_ += static_cast<int64_t>(count);
+  return error;
 }
 
 KesErrorCode HostFile::Seek(int64_t offset, SeekOrigin origin, int64_t& position) {
@@ -143,6 +216,7 @@ KesErrorCode HostFile::Seek(int64_t offset, SeekOrigin origin, int64_t& position
   const int whence = origin == SeekOrigin::kStart ? SEEK_SET : origin == SeekOrigin::kCurrent ? SEEK_CUR : SEEK_END;
   position = lseek(descriptor_, offset, whence);
   if (position < 0) return errno == EINVAL ? kSeekError : MapOsReturnCode(errno);
+  position_ = position;
   return position > kMaxFileSize ? kRequestTooLarge : kNone;
 }
 
@@ -160,13 +234,19 @@ KesErrorCode HostFile::Truncate() {
   if (!writable_) return kAccessDenied;
   if (device_) return kFileIsDevice;
   if (const KesErrorCode fault = InjectedFault(FileOperation::kTruncate, host_path_); fault != kNone) return fault;
-  return CheckResult(ftruncate(descriptor_, lseek(descriptor_, 0, SEEK_CUR)));
+  last_change_ = NextChangeNumber();
+  return CheckResult(ftruncate(descriptor_, position_));
 }
 
 KesErrorCode HostFile::Sync() {
   if (!IsOpen()) return kFileNotOpen;
   if (device_) return kNone;
   if (const KesErrorCode fault = InjectedFault(FileOperation::kSync, host_path_); fault != kNone) return fault;
+  // Its name as well.
+  if (FileSystemSyncedSince(file_system_, last_change_)) {
+    name_unsynced_ = false;
+    return kNone;
+  }
   if (fsync(descriptor_) != 0) return errno == EIO ? kWriteError : MapOsReturnCode(errno);
   if (!name_unsynced_) return kNone;
   const KesErrorCode error = SyncHostDirectory(HostDirectoryOf(host_path_));
@@ -179,6 +259,7 @@ KesErrorCode HostFile::SetWriteTime(UnixTime time) {
   if (device_) return kFileIsDevice;
   if (const KesErrorCode fault = InjectedFault(FileOperation::kSetTime, host_path_); fault != kNone) return fault;
   const timespec times[] = {{0, UTIME_OMIT}, ToHostTime(time)};
+  last_change_ = NextChangeNumber();
   return CheckResult(futimens(descriptor_, times));
 }
 

@@ -28,10 +28,12 @@ bool Exists(const std::string& host_path) {
   return lstat(host_path.c_str(), &status) == 0;
 }
 
+using Spellings = std::vector<std::string>;
+
 // How the names on the way to a directory were found, to know when that way must be looked up again.
 struct Way {
-  std::vector<DirectoryVersion> Listed;  // The directories whose listings gave a name.
-  bool Guessed = false;                  // A name was found in a directory that could not be listed.
+  std::vector<ListedName> Listed;  // The names that listings gave.
+  bool Guessed = false;            // A name was found in a directory that could not be listed.
 };
 
 // Appends `name` to the directory in `resolved` as the host spells it, or sets the error and appends it as it is.
@@ -44,10 +46,11 @@ void Descend(ResolvedPath& resolved, std::string_view name, bool last, Way& way)
     return;
   }
   const DirectoryNames* names = nullptr;
-  uint64_t version = 0;
-  if (ReadDirectoryNames(directory, names, version) == KesErrorCode::kNone) {
-    way.Listed.push_back({directory, version});
-    if (const auto found = names->find(UpperCaseStr(name)); found != names->end()) {
+  DirectoryIdentity identity;
+  if (ReadDirectoryNames(directory, names, identity) == KesErrorCode::kNone) {
+    const auto found = names->find(UpperCaseStr(name));
+    way.Listed.push_back({identity, UpperCaseStr(name), found != names->end() ? found->second : Spellings()});
+    if (found != names->end()) {
       resolved.Host = std::move(directory) + found->second.front();
       resolved.Ambiguous |= found->second.size() > 1;
       return;
@@ -62,19 +65,21 @@ void Descend(ResolvedPath& resolved, std::string_view name, bool last, Way& way)
 }
 
 // The programs spell their directories in upper case, and the host mostly in lower case, so that nearly every path
-// would be looked up name by name. The directories found that way are kept for as long as the listings that gave their
-// names stay unchanged.
+// would be looked up name by name. The directories found are kept for as long as the listings on the way spell those
+// names as they did, so that a name in one of them costs no further walk.
 class KnownDirectories {
  public:
-  // The directory with its last name, when the way to it still holds.
+  // The directory with its last name, when the way to it still holds. `name_start` is the size of `spelled` for the
+  // directory itself.
   std::optional<ResolvedPath> Resolve(const std::string& spelled, size_t name_start) {
     const auto known = known_.find(std::string_view(spelled).substr(0, name_start));
     if (known == known_.end()) return std::nullopt;
-    if (!DirectoriesUnchanged(known->second.Path.Listed)) {
+    if (!NamesUnchanged(known->second.Path.Listed)) {
       known_.erase(known);
       return std::nullopt;
     }
     ResolvedPath resolved{known->second.Host, KesErrorCode::kNone, known->second.Ambiguous};
+    if (name_start == spelled.size()) return Exists(resolved.Host) ? std::optional(resolved) : std::nullopt;
     Way last;
     Descend(resolved, std::string_view(spelled).substr(name_start), true, last);
     // A missing name counts only where its directory could be read; every other failure is looked into name by name.
@@ -86,14 +91,14 @@ class KnownDirectories {
   }
 
   void Remember(std::string spelled_directory, const ResolvedPath& directory, Way way) {
-    if (way.Guessed || way.Listed.empty() || directory.Error != KesErrorCode::kNone) return;
+    if (way.Guessed || directory.Error != KesErrorCode::kNone) return;
     if (known_.size() >= kMaxKnown) known_.clear();
     known_[std::move(spelled_directory)] = {directory.Host, directory.Ambiguous, std::move(way)};
   }
 
  private:
   struct Known {
-    std::string Host;
+    std::string Host;  // With its "/".
     bool Ambiguous = false;
     Way Path;
   };
@@ -153,11 +158,15 @@ ResolvedPath ResolvePath(std::string_view path) {
   std::ranges::replace(spelled, '\\', '/');
   // Only an absolute path names the same directory wherever the process stands.
   const size_t name_start = spelled.rfind('/') + 1;
-  const bool absolute = spelled.starts_with('/') && name_start < spelled.size();
+  const bool absolute = spelled.starts_with('/');
   if (absolute) {
     if (std::optional<ResolvedPath> resolved = Known().Resolve(spelled, name_start)) return *std::move(resolved);
   }
-  if (Exists(spelled)) return {spelled};
+  if (Exists(spelled)) {
+    // Every name on the way was found as it is spelled, and so will be while it exists.
+    if (absolute) Known().Remember(spelled.substr(0, name_start), {spelled.substr(0, name_start)}, {});
+    return {spelled};
+  }
 
   ResolvedPath resolved;
   Way way;

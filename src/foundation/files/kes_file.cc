@@ -45,6 +45,16 @@ bool KesFileOpenOrCreate(std::string_view name, OpenMode mode, KesFile& file) {
   return Open(name, mode, OpenAction::kOpenOrCreate, file);
 }
 
+bool KesFileCreateUnnamed(std::string_view name, OpenMode mode, KesFile& file) {
+  return Open(name, mode, OpenAction::kCreateUnnamed, file);
+}
+
+bool KesFilePublish(KesFile& file, std::string_view name) {
+  if (!Succeeded(file.Handle.Publish(name))) return false;
+  file.Name = std::string(name);
+  return true;
+}
+
 bool OpenSharedFile(std::string_view name, OpenMode mode, int timeout_tenths, KesFile& file) {
   if (timeout_tenths == 0 || timeout_tenths > kMaxShareWaitTenths) timeout_tenths = kDefaultShareWaitTenths;
   const Deadline deadline = SetDeadline(timeout_tenths);

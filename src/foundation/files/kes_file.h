@@ -37,6 +37,12 @@ struct KesFile {
 [[nodiscard]] bool KesFileCreateNew(std::string_view name, OpenMode mode, KesFile& file);  // Else kFileExists.
 [[nodiscard]] bool KesFileOpenOrCreate(std::string_view name, OpenMode mode, KesFile& file);  // Never truncates.
 
+// A new file in the directory of `name` that gets its name only from KesFilePublish; closed before, it leaves nothing
+// behind. Where the file system cannot do without a name, `name` is its working name and must not exist.
+[[nodiscard]] bool KesFileCreateUnnamed(std::string_view name, OpenMode mode, KesFile& file);
+// Gives it `name`, which must not exist in any case (else kAccessDenied); the file stays open.
+[[nodiscard]] bool KesFilePublish(KesFile& file, std::string_view name);
+
 // KesFileOpen, tried again every 1.5 s while another task holds the file. A time-out of 0 or above 1200 counts as 600.
 // In the mailer a waiting Alt-Q ends the wait and stays waiting.
 [[nodiscard]] bool OpenSharedFile(std::string_view name, OpenMode mode, int timeout_tenths, KesFile& file);

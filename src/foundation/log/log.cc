@@ -12,6 +12,7 @@
 #include "foundation/status/display_settings.h"
 #include "foundation/text/macros.h"
 #include "foundation/text/strings.h"
+#include "foundation/time/deadline.h"
 #include "foundation/time/now.h"
 #include "foundation/time/time_text.h"
 #include "platform/code_page.h"
@@ -50,11 +51,14 @@ constexpr LineClass kLineClasses[] = {
     {'&', kAnyLevel},  // Programs that are run
 };
 
+constexpr int kSyncIntervalTenths = 10;
+
 struct Log {
   KesFile File;
   WriteBuffer Buffer{File, kBufferSize};
   bool FlushEachLine = true;
   std::optional<int> LastDayOfWeek;
+  Deadline NextSync;  // Off: at the next line.
 };
 
 Log g_log;
@@ -106,7 +110,16 @@ void LogWrite(std::string_view text) {
   }
 
   if (!g_log.Buffer.Write(record)) CloseLog();
-  if (g_log.FlushEachLine) CommitLog();
+  if (!g_log.FlushEachLine || !LogIsOpen()) return;
+  // A line that has been written survives a crash of the program; only a crash of the machine can still take what
+  // the disk has not synced. So each line is written at once, and synced where the mail is (CommitLog after each
+  // packet and at the end of a call), else at most once a second: a sync for every line would cost more than the
+  // mail it tells of.
+  if (!g_log.Buffer.Flush()) {
+    CloseLog();
+  } else if (!g_log.NextSync.IsOn() || DeadlinePassed(g_log.NextSync)) {
+    CommitLog();
+  }
 }
 
 bool TryOpenLog(bool write_header) {
@@ -120,6 +133,7 @@ bool TryOpenLog(bool write_header) {
     write_header = true;
   }
   g_log.FlushEachLine = true;
+  g_log.NextSync = kDeadlineOff;
   if (write_header) LogWrite(std::string(1, kHeaderClass));
   return true;
 }
@@ -150,7 +164,9 @@ void FlushLog() {
 }
 
 void CommitLog() {
-  if (LogIsOpen() && !(g_log.Buffer.Flush() && KesFileFlush(g_log.File))) CloseLog();
+  if (!LogIsOpen()) return;
+  if (!(g_log.Buffer.Flush() && KesFileFlush(g_log.File))) return CloseLog();
+  g_log.NextSync = SetDeadline(kSyncIntervalTenths);
 }
 
 }  // namespace qx

@@ -38,11 +38,12 @@ void OpenLog(bool write_header);
 void CloseLog();
 bool LogIsOpen();
 
-// Lines are committed to disk one by one, except between BufferLogWrites and FlushLog.
+// Each line is written at once and committed to disk at most once a second, except between BufferLogWrites and
+// FlushLog, when lines are collected in a small buffer. FlushLog writes out and commits the buffer.
 void BufferLogWrites();
 void FlushLog();
 
-// Commits what is buffered and stays in the same mode.
+// Writes out and commits what there is now, and stays in the same mode. Call it where the mail is committed.
 void CommitLog();
 
 }  // namespace qx

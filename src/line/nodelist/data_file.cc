@@ -68,7 +68,7 @@ TaError TaDataFile::Create(const std::string& path, size_t item_size) {
 void TaDataFile::TaFlushData() {
   if (!IsOpen() || !changed_) return;
   WriteItem(0, header_.Encode());
-  if (!KesFileFlush(file_)) Fail(TaError::kFileError, 0);
+  if (!sync_left_to_caller_ && !KesFileFlush(file_)) Fail(TaError::kFileError, 0);
   changed_ = false;
 }
 

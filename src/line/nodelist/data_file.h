@@ -41,6 +41,9 @@ class TaDataFile {
   [[nodiscard]] TaError TaCreateData(const std::string& path, size_t record_size);
   // Both write the header of a file that was changed, and return once it is on disk.
   void TaFlushData();
+  // From now on they leave the disk to the caller, which syncs the file before anyone relies on it: so a compile
+  // syncs all its new files at once before they take their places.
+  void TaLeaveSyncToCaller() { sync_left_to_caller_ = true; }
   void TaCloseData();
 
   [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
@@ -93,6 +96,7 @@ class TaDataFile {
   TaFileHeader header_;
   int32_t record_count_ = 0;
   bool changed_ = false;
+  bool sync_left_to_caller_ = false;
 };
 
 }  // namespace qx

@@ -42,6 +42,8 @@ class TaIndexFile {
   // Changes reach the file only with one of these two.
   void TaFlushIndex();
   void TaCloseIndex();
+  // As TaDataFile's.
+  void TaLeaveSyncToCaller() { file_.TaLeaveSyncToCaller(); }
 
   [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kMaxCreateAttempts = 1000;
 constexpr const char* kWorkingSuffix = ".TMP";
+constexpr size_t kWriteSize = 32768;
 
 }  // namespace
 
@@ -56,42 +57,45 @@ std::optional<StoredMsgHeader> ReadMsgHeader(KesFile& file) {
 
 bool RewriteMsgHeader(KesFile& file, const StoredMsgHeader& header) { return KesFileWriteAt(file, 0, header.Encode()); }
 
-NewMsgFile::~NewMsgFile() {
-  if (working_path_.empty()) return;
-  const ScopedValue keep_reason(LastKesError, LastKesError);
-  KesFileAbandon(file_);
-  KesDeleteFile(working_path_);
-}
-
 bool NewMsgFile::CreateNextMsgFile() {
   for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
     number_ = g_netmail_index.TakeNextMsgNumber();
-    if (KesFileCreateNew(Path() + kWorkingSuffix, kUpdateDenyWrite, file_)) {
-      working_path_ = Path() + kWorkingSuffix;
-      return true;
-    }
+    if (KesFileCreateUnnamed(Path() + kWorkingSuffix, kUpdateDenyWrite, file_)) return true;
     if (LastKesError != KesErrorCode::kFileExists) break;
   }
   return false;
 }
 
 bool NewMsgFile::Write(const StoredMsgHeader& header, std::string_view text) {
-  Bytes bytes = header.Encode();
-  bytes.insert(bytes.end(), text.begin(), text.end());
-  return KesFileWriteAll(file_, bytes);
+  const Bytes bytes = header.Encode();
+  unwritten_.assign(AsText(bytes));
+  return AppendText(text);
 }
 
-bool NewMsgFile::AppendText(std::string_view text) { return KesFileWriteAll(file_, text); }
+bool NewMsgFile::AppendText(std::string_view text) {
+  unwritten_ += text;
+  return unwritten_.size() < kWriteSize || WriteOut();
+}
+
+bool NewMsgFile::WriteOut() {
+  if (unwritten_.empty()) return true;
+  const bool written = KesFileWriteAll(file_, unwritten_);
+  unwritten_.clear();
+  return written;
+}
 
 bool NewMsgFile::Finish() {
-  if (!KesFileClose(file_)) return false;
-  for (int attempt = 1; !KesRenameFile(working_path_, Path()); ++attempt) {
+  if (!WriteOut()) return false;
+  for (int attempt = 1; !KesFilePublish(file_, Path()); ++attempt) {
     // That is the answer when another program has taken the number.
     if (LastKesError != KesErrorCode::kAccessDenied || attempt == kMaxCreateAttempts) return false;
     number_ = g_netmail_index.TakeNextMsgNumber();
   }
-  working_path_.clear();
-  return true;
+  if (KesFileClose(file_)) return true;
+  // What failed to close may not be whole.
+  const ScopedValue keep_reason(LastKesError, LastKesError);
+  KesDeleteFile(Path());
+  return false;
 }
 
 }  // namespace qx

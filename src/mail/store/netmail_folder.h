@@ -38,14 +38,13 @@ std::optional<StoredMsgHeader> ReadMsgHeader(KesFile& file);
 // Writes the header at the start of the file and leaves the position behind it.
 [[nodiscard]] bool RewriteMsgHeader(KesFile& file, const StoredMsgHeader& header);
 
-// A message file being written. It bears a working name until Finish succeeds, so that not even a kill leaves half a
-// message to be read or sent. Failures leave their reason in LastKesError.
+// A message file being written. It has no name until Finish succeeds, so that not even a kill leaves half a message
+// to be read or sent. Failures leave their reason in LastKesError.
 class NewMsgFile {
  public:
   NewMsgFile() = default;
   NewMsgFile(const NewMsgFile&) = delete;
   NewMsgFile& operator=(const NewMsgFile&) = delete;
-  ~NewMsgFile();
 
   [[nodiscard]] bool CreateNextMsgFile();
 
@@ -60,9 +59,12 @@ class NewMsgFile {
   std::string Path() const { return MsgFilePath(number_); }
 
  private:
+  // Most messages are written with one call.
+  [[nodiscard]] bool WriteOut();
+
   KesFile file_;
   uint32_t number_ = 0;
-  std::string working_path_;  // empty when there is no such file
+  std::string unwritten_;
 };
 
 }  // namespace qx

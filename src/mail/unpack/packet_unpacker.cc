@@ -5,6 +5,7 @@
 #include "foundation/files/file_ops.h"
 #include "foundation/files/move_file.h"
 #include "foundation/files/paths.h"
+#include "foundation/log/log.h"
 #include "foundation/status/event_state.h"
 #include "foundation/status/file_error.h"
 #include "foundation/status/loop_state.h"
@@ -182,6 +183,8 @@ PacketOutcome PacketUnpacker::FinishPacket() {
   if (stored_any_ && !KesSyncFileSystem(g_directories.Netmail)) {
     return ShowFailure(g_directories.Netmail, PacketOutcome::kLeft);
   }
+  // The lines that tell of them go with them; on the same file system that sync has taken them already.
+  CommitLog();
   if (!KesDeleteFile(path_)) {
     ShowFileError(path_);
     MarkAsSpent();

@@ -36,7 +36,8 @@ bool ListCollector::Append(const std::string& source, std::string_view separator
   const bool opened = begun ? KesFileOpen(target, kUpdateDenyAll, to) && KesFileSeek(to, 0, SeekOrigin::kEnd) >= 0
                             : KesFileCreate(target, kUpdateDenyAll, to);
   if (!opened || !KesFileWriteAll(to, separator)) return Failed(target);
-  return Copy(from, to) && ((KesFileFlush(to) && KesFileClose(to)) || Failed(target));
+  // Installing the staged files syncs it.
+  return Copy(from, to) && (KesFileClose(to) || Failed(target));
 }
 
 // End-of-file characters are held back until text follows them, so those at the very end are left out.

@@ -25,6 +25,8 @@ bool IndexBuilder::BeginIndexes() {
   KillIndex(kAddressIndexName);
   addresses_.TaCreateIndex(staged_.Stage(kAddressIndexName), NodelistKey::kSize, TaDuplicates::kRefused);
   users_.TaCreateIndex(staged_.Stage(kUserIndexName), UserKey::kSize, TaDuplicates::kAllowed);
+  addresses_.TaLeaveSyncToCaller();
+  users_.TaLeaveSyncToCaller();
   return true;
 }
 

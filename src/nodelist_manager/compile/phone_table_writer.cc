@@ -20,6 +20,8 @@ bool PhoneTableWriter::CreatePhoneDatabase(StagedFiles& staged) {
   if (data_.TaCreateData(data_path, PhoneCostRecord::kSize) != TaError::kNone) return run_.FailOnFile(data_path);
   index_path_ = staged.Stage(kPhoneIndexName);
   index_.TaCreateIndex(index_path_, kPhoneKeyLength, TaDuplicates::kRefused);
+  data_.TaLeaveSyncToCaller();
+  index_.TaLeaveSyncToCaller();
   return true;
 }
 

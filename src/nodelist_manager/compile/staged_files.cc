@@ -23,6 +23,11 @@ bool ReportRenameFailure(CompileRun& run, std::string_view name) {
   return run.Fail(detail);
 }
 
+bool SyncContents(const std::string& path) {
+  KesFile file;
+  return KesFileOpen(path, kReadDenyNone, file) && KesFileFlush(file);
+}
+
 }  // namespace
 
 StagedFiles::~StagedFiles() {
@@ -50,6 +55,10 @@ bool StagedFiles::Install(CompileRun& run) {
   const std::string_view keystone = IsStaged(kAddressIndexName) ? kAddressIndexName : kPhoneDataName;
   std::erase(names_, keystone);
   names_.push_back(keystone);
+  // What the new files hold must be on disk before their names replace the old ones; their working names need not be.
+  for (const std::string_view name : names_) {
+    if (!SyncContents(TemporaryPath(name))) return run.FailOnFile(TemporaryPath(name));
+  }
   const std::string old_keystone = NodelistPath(keystone);
   if (KesFileExists(old_keystone) && !KesDeleteFile(old_keystone)) return ReportRenameFailure(run, keystone);
   for (const std::string_view name : names_) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -103,6 +104,30 @@ TEST_F(Files, NothingIsOverwrittenByAccident) {
 
   KesDeleteMatching(dir_.Path("*.PKT"));
   EXPECT_EQ(dir_.List(), std::vector<std::string>{"a.pkt"});
+}
+
+// Such a file has no name until it is whole, so that neither a failure nor a kill leaves part of it behind.
+TEST_F(Files, AnUnnamedFileAppearsOnlyWhenPublishedAndNeverOverAnother) {
+  dir_.Write("Taken.msg", "old");
+  ASSERT_TRUE(KesFileCreateUnnamed(dir_.Path("1.MSG.TMP"), kUpdateDenyWrite, file_));
+  ASSERT_TRUE(KesFileWriteAll(file_, "new"));
+  EXPECT_TRUE(dir_.List() == std::vector<std::string>{"Taken.msg"});
+  EXPECT_EQ(Outcome(KesFilePublish(file_, dir_.Path("TAKEN.MSG"))), kAccessDenied);
+  ASSERT_TRUE(KesFilePublish(file_, dir_.Path("1.MSG")));
+  EXPECT_EQ(Outcome(KesFilePublish(file_, dir_.Path("2.MSG"))), kInvalidFunction);
+  ASSERT_TRUE(KesFileClose(file_));
+  EXPECT_EQ(dir_.Read("1.MSG") + dir_.Read("Taken.msg"), "newold");
+
+  ASSERT_TRUE(KesFileCreateUnnamed(dir_.Path("3.MSG.TMP"), kUpdateDenyWrite, file_));
+  ASSERT_TRUE(KesFileWriteAll(file_, "lost"));
+  ASSERT_TRUE(KesFileClose(file_));
+  test::ChildProcess killed([&] {
+    KesFile unfinished;
+    if (KesFileCreateUnnamed(dir_.Path("4.MSG.TMP"), kUpdateDenyWrite, unfinished)) std::raise(SIGKILL);
+    return 0;
+  });
+  killed.Wait();
+  EXPECT_TRUE((dir_.List() == std::vector<std::string>{"1.MSG", "Taken.msg"}));
 }
 
 TEST_F(Files, FailuresHaveTheirNumberAndText) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/files/kes_error.h"
 #include "support/fake_clock.h"
 #include "support/file_faults.h"
@@ -82,6 +84,23 @@ TEST_F(Log, BuffersDuringASessionAndClosesOnAnError) {
   LogWrite("+ Lost");
   EXPECT_FALSE(LogIsOpen());
   EXPECT_EQ(LastKesError, KesErrorCode::kFileExists);
+}
+
+// A written line survives the program; a sync for each would cost more than the mail it tells of.
+TEST_F(Log, WritesEachLineAtOnceAndSyncsItAtMostOnceASecond) {
+  OpenLog(true);
+  const test::FileFaults faults;
+  const auto syncs = [&] {
+    return std::ranges::count(faults.Calls(), FileOperation::kSync, &test::FileFaults::Call::Operation);
+  };
+  for (int line = 0; line < 100; ++line) ASSERT_TRUE(Logged("  Msg " + std::to_string(line)).ends_with("\r\n"));
+  EXPECT_EQ(syncs(), 0);
+  clock_.AdvanceMs(1000);
+  Logged("+ A second later");
+  EXPECT_EQ(syncs(), 1);
+  Logged("+ At once");
+  CommitLog();
+  EXPECT_EQ(syncs(), 2);
 }
 
 TEST_F(Log, AFailedOpenNeverCostsTheOldLines) {
