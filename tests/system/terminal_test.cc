@@ -188,7 +188,7 @@ TEST_F(TerminalSystemTest, TheDialogsSendABatchAndReceiveAFileByXmodem) {
   Connect();
 
   Do(kAltF1, "Protocol (Transmit)");
-  Do("z", "File(s):");
+  Do("z", "File(s): " + station_.Path("up"));
   Do("\r", "TWO.TXT");
   HandOverTo("rz");
   terminal_.Type("\x1B[15~" + std::string(kF10));
@@ -208,7 +208,8 @@ TEST_F(TerminalSystemTest, TwoTerminalsExchangeABatchByEachOfTheOtherProtocols) 
   far_end_.reset();
   TestTerminal far_terminal;
   TestStation far_station;
-  far_station.Configure("[terminal]\nlog = yes\ninit2 = ATM1|\ndownload_directory = " + far_station.MakeDir("down"));
+  const std::string down = far_station.MakeDir("down");
+  far_station.Configure("[terminal]\nlog = yes\ninit2 = ATM1|\ndownload_directory = " + down);
   far_station.Launch({.Device = exchange_.Device("5552"), .Arguments = {"term"}, .Terminal = far_terminal.Device()});
   const auto far_does = [&](std::string_view keys, std::string_view expected) {
     far_terminal.Type(keys);
@@ -231,7 +232,7 @@ TEST_F(TerminalSystemTest, TwoTerminalsExchangeABatchByEachOfTheOtherProtocols) 
     Do(letter, "File(s):");
     Do("\r", "TWO.TXT");
     // A Zmodem download starts by itself.
-    if (letter != "m") far_does(std::string(kAltF2) + letter, "Path:");
+    if (letter != "m") far_does(std::string(kAltF2) + letter, "Path: " + down);
     terminal_.Type("\x1B[15~" + std::string(kF10));
     if (letter != "m") far_terminal.Type("\r");
     ASSERT_TRUE(Await([&] {

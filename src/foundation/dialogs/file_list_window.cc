@@ -49,8 +49,8 @@ std::optional<std::string> FileListWindow::AskForMask() {
                         .Allowed = kFileNameChars};
   // A mask that is wider than the field would run over the frame.
   const SavedScreen row(WholeRow(field.Row));
-  const EditResult result = EditLine(field, Mask());
-  return result.Entered() && !result.Text.empty() ? std::optional(result.Text) : std::nullopt;
+  const EditResult result = EditLine(field, OfferedPathText(Mask()));
+  return result.Entered() && !result.Text.empty() ? std::optional(AcceptedPath(Mask(), result.Text)) : std::nullopt;
 }
 
 std::string FileListWindow::InThisDirectory(std::string_view mask) const {

@@ -73,11 +73,11 @@ bool FileNamePrompt::AskForName() {
   while (true) {
     // A name that is wider than the field runs over the frame.
     const AreaCopy beyond({field.Column + field.MaxLen, field.Row, ScreenColumns(), field.Row});
-    const EditResult result = EditLine(field, name_);
+    const EditResult result = EditLine(field, OfferedPathText(name_));
     beyond.Restore();
     if (!result.Entered()) return false;
 
-    name_ = result.Text;
+    name_ = AcceptedPath(name_, result.Text);
     Verdict verdict = JudgeName();
     if (verdict == Verdict::kPick) verdict = Pick(result.Text.empty());
     if (verdict == Verdict::kAccept) return true;

@@ -19,6 +19,8 @@ bool EndsInSeparator(std::string_view path) { return !path.empty() && NameStart(
 
 bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
 
+bool IsFullPath(std::string_view path) { return HasDrive(path) || path.starts_with('\\') || path.starts_with('/'); }
+
 // "C:", the only drive.
 std::string RootDrive() { return ProgramPath("/").substr(0, 2); }
 
@@ -93,9 +95,20 @@ bool IsMailBundleName(std::string_view path) {
          std::ranges::count(kDayCodes, name.substr(kBaseLength, kDayCodes[0].size())) > 0;
 }
 
+std::string OfferedPathText(std::string_view path) {
+  if (!IsFullPath(path)) return std::string(path);
+  std::string host = HostPath(path);
+  if (EndsInSeparator(path) && !host.ends_with('/')) host += '/';
+  return host;
+}
+
+std::string AcceptedPath(std::string_view offered, std::string_view typed) {
+  return std::string(typed == OfferedPathText(offered) ? offered : typed);
+}
+
 std::string AbbreviatePath(std::string_view path, int max_length) {
   constexpr std::string_view kEllipsis = ".../";
-  if (!HasDrive(path) && !path.starts_with('\\') && !path.starts_with('/')) return std::string(path);
+  if (!IsFullPath(path)) return std::string(path);
   const std::string full = HostPath(path);
   std::string text = full;
   if (max_length < std::ssize(kEllipsis) + 1) return text;

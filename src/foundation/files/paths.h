@@ -46,6 +46,13 @@ bool IsMailBundleName(std::string_view path);
 // `max_length`. Text that does not start with a drive or a separator stays as it is.
 std::string AbbreviatePath(std::string_view path, int max_length);
 
+// A path as a field offers it to be edited: a full path in its host form, a directory with its "/" at the end. Other
+// text stays as it is.
+std::string OfferedPathText(std::string_view path);
+
+// What such a field gives back: the offered path itself when it was accepted as shown, else the text as typed.
+std::string AcceptedPath(std::string_view offered, std::string_view typed);
+
 // The full path, its directory part in upper case, without a separator at the end.
 std::string ExpandPathName(std::string_view path);
 

@@ -5,6 +5,7 @@
 
 #include "foundation/dialogs/line_editor.h"
 #include "foundation/files/file_ops.h"
+#include "foundation/files/paths.h"
 #include "foundation/text/macros.h"
 #include "foundation/text/strings.h"
 #include "line/nodelist/nodelist_files.h"
@@ -92,11 +93,11 @@ std::optional<std::string> EditRoutingDialog(std::string_view offered) {
                         .Row = window.RowOnScreen(2),
                         .MaxLen = kMaxNameLength,
                         .Options = EditFlag::kUpcase | EditFlag::kEscCancels};
-  EditResult typed{.Text = std::string(offered)};
+  EditResult typed{.Text = OfferedPathText(offered)};
   do {
     typed = EditLine(field, typed.Text);
   } while (typed.Entered() && typed.Text.empty());
-  return typed.Entered() ? std::optional(ExpandMacros(typed.Text)) : std::nullopt;
+  return typed.Entered() ? std::optional(ExpandMacros(AcceptedPath(offered, typed.Text))) : std::nullopt;
 }
 
 }  // namespace

@@ -100,9 +100,10 @@ void AsciiDialog::Change(Row row) {
 }
 
 void AsciiDialog::EditFileName() {
-  EditResult typed{.Text = g_settings.FileName};
+  EditResult typed{.Text = OfferedPathText(g_settings.FileName)};
   while ((typed = EditValue(kFile, kNameLength, kFileNameChars, typed.Text)).Entered()) {
-    const std::string name = ExpandPathName(NormaliseFileMask(ExpandMacros(typed.Text)));
+    const std::string name =
+        ExpandPathName(NormaliseFileMask(ExpandMacros(AcceptedPath(g_settings.FileName, typed.Text))));
     const std::optional<std::string> chosen =
         KesFileExists(name) ? name : PickTransferFile(PickerOption::kMaskChange, kTitle, name);
     if (!chosen) continue;

@@ -40,9 +40,10 @@ bool Downloader::AskForDirectory(TerminalProtocol protocol, bool fresh) {
                     {"Enter path where received files should be stored. Press " + Highlighted("F10") + " to access the",
                      "directory browser"});
   for (std::string path = directory_;; fresh = false) {
-    const EditResult typed = window.Edit(path, kMaxPathLength, kFileNameChars - "*?", fresh, {Key::kF10});
+    const EditResult typed =
+        window.Edit(OfferedPathText(path), kMaxPathLength, kFileNameChars - "*?", fresh, {Key::kF10});
     if (typed.Cancelled()) return false;
-    path = typed.Text;
+    path = AcceptedPath(path, typed.Text);
     const std::optional<std::string> chosen =
         typed.Entered() ? ExpandMacros(path) : PickTransferFile(PickerOption::kDirectories, title, path);
     if (!chosen) continue;

@@ -95,12 +95,13 @@ void Uploader::UploadDialog() {
 
 std::optional<std::string> Uploader::AskForNames(TerminalProtocol protocol) {
   const bool fresh = !field_;
-  const std::string text = field_.value_or(ExpandMacros(g_terminal_config.UploadMask));
+  const std::string offered = ExpandMacros(g_terminal_config.UploadMask);
+  const std::string text = field_.value_or(OfferedPathText(offered));
   const std::string title = TransferTitle(kDirection, protocol);
   const EditResult typed =
       protocol == TerminalProtocol::kXmodem ? EditSingleField(title, text, fresh) : EditBatchField(title, text, fresh);
   field_ = typed.Text;
-  return typed.Entered() ? std::optional(ExpandMacros(typed.Text)) : std::nullopt;
+  return typed.Entered() ? std::optional(ExpandMacros(AcceptedPath(offered, typed.Text))) : std::nullopt;
 }
 
 }  // namespace qx

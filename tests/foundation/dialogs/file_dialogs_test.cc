@@ -5,6 +5,7 @@
 #include "foundation/dialogs/select_files.h"
 #include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
+#include "foundation/files/same_path.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/text/strings.h"
 #include "support/file_faults.h"
@@ -114,6 +115,40 @@ TEST_F(FileDialogTest, PromptRefusesTheConsoleCreatesANewFileAndReportsFailures)
   EXPECT_FALSE(prompt.Run());
   EXPECT_EQ(prompt.LastError(), KesErrorCode::kWriteError);
   EXPECT_FALSE(prompt.File().IsOpen());
+}
+
+TEST_F(FileDialogTest, PromptOffersItsPathAsTheHostSpellsItAndTakesItBackEditedOrNot) {
+  dir_.MakeDir("Mixed");
+  const std::string offered = Full("MIXED\\SESSION.CAP");
+  const std::string shown = dir_.Path() + "Mixed/SESSION.CAP";
+  struct Case {
+    std::vector<Key> Edit;
+    std::string Typed;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {std::vector<Key>(11, kBackspace), "session.cap"},
+      {{kBackspace}, "p"},
+  };
+  for (const Case& test : cases) {
+    FileNamePrompt prompt(PromptFlag::kOutput, offered, "Capture");
+    operator_.Sees("Filename: " + shown);
+    for (const Key key : test.Edit) operator_.Press(key);
+    operator_.Type(test.Typed).Press(kEnter);
+    ASSERT_TRUE(prompt.Run());
+    EXPECT_EQ(prompt.Name(), offered);
+  }
+
+  dir_.Write("Mixed/session.cap", "");
+  for (const Case& test : cases) {
+    FileNamePrompt prompt(PromptFlag::kOutput | PromptFlag::kAcceptExisting, offered, "Capture");
+    operator_.Sees("Filename: " + dir_.Path() + "Mixed/session.cap");
+    for (const Key key : test.Edit) operator_.Press(key);
+    operator_.Type(test.Typed).Press(kEnter);
+    ASSERT_TRUE(prompt.Run());
+    EXPECT_TRUE(test.Edit.empty() ? prompt.Name() == offered : IsSamePath(prompt.Name(), offered)) << prompt.Name();
+  }
+  EXPECT_THAT(dir_.List("Mixed"), ElementsAre("session.cap"));
 }
 
 TEST_F(FileDialogTest, SelectionCountsAFileOnceHoweverItIsNamed) {

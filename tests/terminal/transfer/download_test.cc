@@ -18,7 +18,10 @@ TEST_F(DownloadTest, TheDirectoryCanBeBrowsedForAndIsRemembered) {
   operator_.Press(Key::kDown).Press(Key::kEnter).Press(Key::kF10);
   downloader.DownloadDialog();
 
-  operator_.Type("s").Sees("Receive SEAlink").Sees("\\GAMES\\").Press(Key::kEsc);
+  operator_.Type("s")
+      .Sees("Receive SEAlink")
+      .Sees("Path: " + directory_.Path("down/games/") + glyph::kLightShade)
+      .Press(Key::kEsc);
   downloader.DownloadDialog();
 }
 
@@ -28,7 +31,7 @@ TEST_F(DownloadTest, TheNameOfAnXmodemFileDoesNotBecomeADirectory) {
   operator_.Type("x").Sees("Receive Xmodem").Type(directory_.Path("down/ONE.BIN")).Press(Key::kEnter);
   downloader.DownloadDialog();
 
-  operator_.Type("z").Sees(std::string("DOWN\\") + glyph::kLightShade).Press(Key::kEsc);
+  operator_.Type("z").Sees("Path: " + directory_.Path("down/") + glyph::kLightShade).Press(Key::kEsc);
   downloader.DownloadDialog();
 }
 
