@@ -97,7 +97,7 @@ bool CreateMonitorFile(const std::string& name) {
   image.resize(kFirstRecord);
   if (KesFileWriteAll(file, image) && KesFileClose(file)) return true;
   const KesErrorCode error = LastKesError;
-  KesFileClose(file);
+  KesFileAbandon(file);
   KesDeleteFile(name);
   return Fail(error);
 }

@@ -1,3 +1,4 @@
+// The start-up check that no other copy of this task is running.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The list of files and directories that the file dialogs walk.
 #pragma once
 
 #include <string>

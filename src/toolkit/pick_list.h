@@ -1,3 +1,4 @@
+// The list with a bar that every menu and dialog picks from, and the items it shows.
 #pragma once
 
 #include <cstdint>

@@ -78,7 +78,7 @@ void Export(const HistoryReport& report, std::string_view default_name) {
 
   // Half a report is worse than none.
   if (appending && KesFileSeek(file, former_length) >= 0) static_cast<void>(KesFileTruncate(file));
-  KesFileClose(file);
+  KesFileAbandon(file);
   if (prompt.Outcome() == PromptOutcome::kCreated) KesDeleteFile(prompt.Name());
   notice.reset();
   ShowMessageBox(prompt.Name(), KesErrorCode::kWriteError, MessageKind::kError, kWriteErrorTenths);

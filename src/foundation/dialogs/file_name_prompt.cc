@@ -29,7 +29,7 @@ bool CanCreate(std::string_view name) {
   KesFile file;
   if (!KesFileCreateNew(name, kUpdateDenyNone, file)) return false;
   const bool device = KesFileIsDevice(file);
-  KesFileClose(file);
+  KesFileAbandon(file);
   if (!device) KesDeleteFile(name);
   return true;
 }
@@ -153,7 +153,7 @@ bool FileNamePrompt::AppendOrOverwrite() {
   } else {
     ReportError();
   }
-  KesFileClose(file_);
+  KesFileAbandon(file_);
   return false;
 }
 

@@ -1,3 +1,4 @@
+// Asking the operator for the name of a file to open or create, with the directory picker behind the prompt.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The operator's walk through the directories to a file or a directory.
 #pragma once
 
 #include <cstdint>

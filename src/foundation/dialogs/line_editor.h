@@ -1,3 +1,4 @@
+// Editing one line of text in place on the screen: the input field of every dialog.
 #pragma once
 
 #include <cstdint>

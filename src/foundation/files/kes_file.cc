@@ -1,5 +1,7 @@
 #include "foundation/files/kes_file.h"
 
+#include <tuple>
+
 #include "foundation/input/keyboard_lock.h"
 #include "foundation/process/program.h"
 #include "foundation/time/deadline.h"
@@ -66,6 +68,10 @@ bool OpenSharedFile(std::string_view name, OpenMode mode, int timeout_tenths, Ke
 }
 
 bool KesFileClose(KesFile& file) { return Succeeded(file.Handle.Close()); }
+
+void KesFileCloseRead(KesFile& file) { std::ignore = file.Handle.Close(); }
+
+void KesFileAbandon(KesFile& file) { std::ignore = file.Handle.Close(); }
 
 int64_t KesFileRead(KesFile& file, MutableByteSpan buffer) {
   size_t count = 0;

@@ -48,7 +48,13 @@ struct KesFile {
 [[nodiscard]] bool OpenSharedFile(std::string_view name, OpenMode mode, int timeout_tenths, KesFile& file);
 
 // False means that written data may be lost. A closed record is ignored.
-bool KesFileClose(KesFile& file);
+[[nodiscard]] bool KesFileClose(KesFile& file);
+
+// For a file that was only read: its close cannot lose anything.
+void KesFileCloseRead(KesFile& file);
+
+// For a file whose written data nobody needs any more: it is deleted next, or its failure has been reported.
+void KesFileAbandon(KesFile& file);
 
 // The number of bytes moved, or -1. A short count is returned as it is and also sets an error.
 [[nodiscard]] int64_t KesFileRead(KesFile& file, MutableByteSpan buffer);

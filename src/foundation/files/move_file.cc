@@ -73,7 +73,7 @@ bool MoveByCopying(std::string_view source, std::string_view target, bool privat
   if (copied && KesFileClose(from) && KesDeleteFile(source)) return true;
 
   const KesErrorCode error = LastKesError;
-  KesFileClose(to);
+  KesFileAbandon(to);
   KesDeleteFile(target);
   return Fail(error);
 }

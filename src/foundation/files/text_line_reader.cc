@@ -26,7 +26,7 @@ bool TextLineReader::Open(std::string_view name, OpenMode mode) {
 }
 
 void TextLineReader::Close() {
-  KesFileClose(file_);
+  KesFileCloseRead(file_);
   unread_ = {};
   at_end_ = false;
 }

@@ -1,3 +1,4 @@
+// Reading a text file line by line, with the comment and trimming rules that the configuration files share.
 #pragma once
 
 #include <cstdint>

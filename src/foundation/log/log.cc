@@ -149,8 +149,9 @@ void OpenLog(bool write_header) {
 }
 
 void CloseLog() {
+  // The log is where a failure would be told, and it is going.
   std::ignore = g_log.Buffer.Flush();
-  KesFileClose(g_log.File);
+  std::ignore = KesFileClose(g_log.File);
 }
 
 bool LogIsOpen() { return g_log.File.IsOpen(); }

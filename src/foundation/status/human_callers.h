@@ -1,3 +1,4 @@
+// Whether the mailer answers callers who are people, as the event and the configuration decide.
 #pragma once
 
 namespace qx {

@@ -1,3 +1,4 @@
+// How dates, times and numbers are written for the operator.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The dialog that asks the operator for a system, and the warnings it gives about the one chosen.
 #pragma once
 
 #include <cstdint>

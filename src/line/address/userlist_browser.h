@@ -1,3 +1,4 @@
+// Finding a system by its sysop's name, in the index of names.
 #pragma once
 
 #include <cstdint>

@@ -46,7 +46,7 @@ TaError TaDataFile::Open(const std::string& path, size_t item_size, TaAccess acc
   ReadItem(0, first);
   header_ = TaFileHeader::Decode(first);
   if (header_.ItemSize != item_size) {
-    KesFileClose(file_);
+    KesFileCloseRead(file_);
     return when_size_differs;
   }
   const int64_t size = KesFileSize(file_);
@@ -74,7 +74,7 @@ void TaDataFile::TaFlushData() {
 
 void TaDataFile::TaCloseData() {
   TaFlushData();
-  KesFileClose(file_);
+  if (!KesFileClose(file_)) Fail(TaError::kFileError, 0);
 }
 
 void TaDataFile::TaDeleteRec(int32_t number) {

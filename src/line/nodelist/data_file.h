@@ -1,3 +1,4 @@
+// The data files of the nodelist database: records of one size behind a header, shared by readers and one writer.
 #pragma once
 
 #include <array>

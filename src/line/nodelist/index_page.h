@@ -1,3 +1,4 @@
+// The keys and pages of the B-tree index files of the nodelist database.
 #pragma once
 
 #include <array>

@@ -82,7 +82,7 @@ void NodelistDatabase::Close() {
   DomesticCost = kUnknownCost;
   InternationalCost = kUnknownCost;
 
-  for (KesFile* text : {&RawNodelist, &PrivateList, &PointList}) KesFileClose(*text);
+  for (KesFile* text : {&RawNodelist, &PrivateList, &PointList}) KesFileCloseRead(*text);
   for (TaDataFile* data : {&InternalDatabase, &PhoneData}) data->TaCloseData();
   for (TaIndexFile* index : {&AddressIndex, &UserIndex, &PhoneIndex}) index->TaCloseIndex();
 }

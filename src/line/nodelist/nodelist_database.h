@@ -1,3 +1,4 @@
+// The open files of the nodelist database, and which of them failed to open and why.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "line/nodelist/table_error.h"
 
+#include <tuple>
+
 #include "foundation/files/kes_file.h"
 #include "foundation/process/exit.h"
 #include "foundation/text/strings.h"
@@ -49,7 +51,8 @@ void TaFatalError(TaError error, std::string_view file_name, int32_t record) {
   KesFile file;
   if (KesFileOpenOrCreate(SystemFile("TABLEACC.ERR"), kUpdateDenyWrite, file) &&
       KesFileSeek(file, 0, SeekOrigin::kEnd) >= 0 && KesFileWriteAll(file, report)) {
-    KesFileClose(file);
+    // As with the write: the program ends either way, and this report was the one place to tell why.
+    std::ignore = KesFileClose(file);
   }
   Halt(kExitTableAccess);
 }

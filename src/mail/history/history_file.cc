@@ -40,7 +40,7 @@ bool HistoryFile::Flush() { return KesFileFlush(file_) || Report("Unable to writ
 bool HistoryFile::Close() { return KesFileClose(file_) || Report("Unable to write"); }
 
 void HistoryFile::Delete() {
-  KesFileClose(file_);
+  KesFileAbandon(file_);
   KesDeleteFile(name_);
 }
 

@@ -100,7 +100,9 @@ bool BundleFile::BundleFileOpen(const std::string& path) {
   return true;
 }
 
-void BundleFile::BundleFileClose() { KesFileClose(file_); }
+void BundleFile::BundleFileClose() {
+  if (!KesFileClose(file_)) error_ = LastKesError;
+}
 
 bool BundleFile::BundleWriteHeader() { return Begin() && Note(KesFileWriteAt(file_, 0, header_.Encode())); }
 

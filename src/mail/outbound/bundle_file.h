@@ -78,6 +78,7 @@ class BundleFile {
   // Creates or overwrites the file. On failure no file is left.
   [[nodiscard]] bool BundleFileCreate(const std::string& path, const BundleHeader& header);
   [[nodiscard]] bool BundleFileOpen(const std::string& path);
+  // A close that fails leaves its reason in Error(); one that succeeds leaves Error() as it was.
   void BundleFileClose();
   bool IsOpen() const { return file_.IsOpen(); }
 

@@ -94,8 +94,12 @@ bool BundleAddition::OpenOrCreate(std::string_view script) {
 bool BundleAddition::Commit(const Group& group, bool records_written) {
   BundleFile& file = g_bundles.File();
   if (records_written && file.BundleWriteHeader()) {
-    MarkBundled(group);
-    return true;
+    // A close that fails may have lost the header, whose count decides when all is sent.
+    file.BundleFileClose();
+    if (!file.Failed()) {
+      MarkBundled(group);
+      return true;
+    }
   }
   ShowStatus(mode_, g_bundles.ErrorLine());
   if (!created_) {

@@ -67,7 +67,7 @@ FileQueue::OpenResult FileQueue::Create() {
   const FileQueueHeader header{.Created = now_, .PackedDate = now_ - now_ % kSecondsPerDay};
   if (KesFileWriteAll(file, header.Encode()) && KesFileFlush(file) && KesFileClose(file)) return OpenResult::kOpen;
   last_error_ = LastKesError;
-  KesFileClose(file);
+  KesFileAbandon(file);
   KesDeleteFile(FileQueuePath());
   return OpenResult::kFailed;
 }
@@ -91,7 +91,7 @@ FileQueue::OpenResult FileQueue::ReadHeader() {
 }
 
 void FileQueue::Close() {
-  KesFileClose(file_);
+  if (!KesFileClose(file_)) Fail(LastKesError);
   buffer_ = {};
 }
 

@@ -1,3 +1,4 @@
+// The static queue that every task shares: its file FILQUEUE.QX, its records and the passes over them.
 #pragma once
 
 #include <cstdint>

@@ -79,7 +79,7 @@ class FileQueuePacker {
 
     if (!PrepareWorkCopy()) return true;
     if (!CopyBack()) return false;
-    KesFileClose(work_copy_);
+    KesFileAbandon(work_copy_);
     KesDeleteFile(WorkCopyPath());
     if (g_send_list->Count() > 0 && queue_.ReadHeader() == FileQueue::OpenResult::kOpen) SettleExpiredQueueEntries();
     return true;
@@ -98,7 +98,7 @@ class FileQueuePacker {
       if (!WriteMarker(0)) return false;
     }
     if (Rebuild()) return true;
-    KesFileClose(work_copy_);
+    KesFileAbandon(work_copy_);
     KesDeleteFile(WorkCopyPath());
     return false;
   }
@@ -215,6 +215,8 @@ void PackFileQueue() {
   KesDeleteFile(PackSemaphorePath());
   FlushLog();
   TouchRescanSemaphores({.SkipNetmailDir = true, .KeepTimes = true});
+  // A queue left waiting for recovery may stand cut, its entries only in the work copy: a station that went on would
+  // call and answer as if nothing were queued, and add entries that the recovery then overwrites.
   if (!usable) ExitWithReason(ExitReason::kExternalError);
 }
 

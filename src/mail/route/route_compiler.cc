@@ -25,7 +25,7 @@ class RouteCompiler : public TextLineReader {
     if (result == CompileResult::kCompiled) {
       ShowStatus(StatusMode::kActivity, "  Compiled " + HostPath(target_) + " successfully");
     } else {
-      KesFileClose(output_);
+      KesFileAbandon(output_);
       KesDeleteFile(target_);
     }
     return result;

@@ -1,3 +1,4 @@
+// Turning the routing rules of ROUTE.QX into the compiled file that routing reads.
 #pragma once
 
 namespace qx {

@@ -1,3 +1,4 @@
+// The syntax of ROUTE.QX, taken a line at a time into tokens.
 #pragma once
 
 #include <cstdint>

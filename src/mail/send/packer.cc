@@ -12,7 +12,6 @@
 #include "foundation/text/ascii.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/now.h"
-#include "line/modem/modem_commands.h"
 #include "line/nodelist/own_address.h"
 #include "mail/format/packet.h"
 #include "mail/outbound/bundle_manager.h"
@@ -27,7 +26,6 @@
 #include "mail/store/netmail_index.h"
 #include "platform/host_path.h"
 #include "startup/config/directories.h"
-#include "startup/exit.h"
 #include "startup/semaphores.h"
 #include "transfer/naming/work_names.h"
 
@@ -112,10 +110,8 @@ bool Packer::Pack() {
 }
 
 bool Packer::PackForAddress() {
-  if (scope_ == PackScope::kAllWaitingMail && !BundleMessagesForSession(remote_)) {
-    DropLine();
-    ExitWithReason(ExitReason::kExternalError);
-  }
+  // The failure has been reported, and the messages wait for the next preparation.
+  if (scope_ == PackScope::kAllWaitingMail && !BundleMessagesForSession(remote_)) return false;
   while (g_bundles.OpenBundleForAddress(BundleSearch::kNotInSession, remote_)) {
     const bool packed = PackActiveBundle();
     if (packed) g_bundles.Active().Status.Set(BundleStatus::kSessionMark);

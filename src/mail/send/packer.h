@@ -1,3 +1,4 @@
+// Packing the mail that waits for a remote into the send list of its session.
 #pragma once
 
 #include "foundation/status/status_line.h"

@@ -48,7 +48,7 @@ void SetReplyLink(uint32_t number, uint16_t StoredMsgHeader::*link, uint16_t val
 }
 
 bool DeleteMessage(uint32_t number, KesFile& file, const StoredMsgHeader& header) {
-  KesFileClose(file);
+  KesFileAbandon(file);
   const bool deleted = KesDeleteFile(MsgFilePath(number));
   if (!deleted) ShowFileError(MsgFilePath(number));
   SetReplyLink(header.ReplyTo, &StoredMsgHeader::NextReply, header.NextReply);

@@ -17,10 +17,10 @@ bool RequestListFile::WriteLine(std::string_view line, std::string_view line_end
   return Note(KesFileWriteAll(file_, CutText(line, kMaxTextLength - line_end.size()) + std::string(line_end)));
 }
 
-void RequestListFile::Close() { KesFileClose(file_); }
+bool RequestListFile::Close() { return Note(KesFileClose(file_)); }
 
 void RequestListFile::Delete() {
-  Close();
+  KesFileAbandon(file_);
   KesDeleteFile(path_);
 }
 

@@ -22,8 +22,8 @@ class RequestListFile {
   // Writes the line and its end, 255 characters at most. An empty line is left out.
   [[nodiscard]] bool WriteLine(std::string_view line, std::string_view line_end = "\r\n");
 
-  // The file stays, as it does when the object is destroyed.
-  void Close();
+  // The file stays, as it does when the object is destroyed. False, as for a write, when written lines may be lost.
+  [[nodiscard]] bool Close();
 
   // Closes and deletes the file.
   void Delete();

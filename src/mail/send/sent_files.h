@@ -1,3 +1,4 @@
+// What becomes of a file once it has been sent: removed or truncated, and logged.
 #pragma once
 
 #include <string>

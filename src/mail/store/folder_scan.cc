@@ -184,7 +184,7 @@ class FolderScan {
 
   // An incomplete list would let a file be deleted that a message still needs.
   void Abandon() {
-    KesFileClose(file_info_);
+    KesFileAbandon(file_info_);
     KesDeleteFile(FileInfoListPath());
     g_netmail_index.Reset();
     DeleteScanSemaphore();

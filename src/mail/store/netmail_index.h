@@ -1,3 +1,4 @@
+// The index in memory of every message that may have to leave the system.
 #pragma once
 
 #include <cstdint>

@@ -22,7 +22,7 @@ class PacketReader {
   };
 
   [[nodiscard]] bool Open(std::string_view path) { return KesFileOpen(path, kReadDenyAll, file_); }
-  void Close() { KesFileClose(file_); }
+  void Close() { KesFileCloseRead(file_); }
 
   // Whether the file begins with the header of a type 2 packet. Its addresses and its password play no part.
   bool ReadPacketHeader();

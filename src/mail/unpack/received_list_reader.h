@@ -1,3 +1,4 @@
+// Reading back what the last session received, one file at a time, for the unpacker.
 #pragma once
 
 #include <cstdint>

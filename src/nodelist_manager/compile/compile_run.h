@@ -1,3 +1,4 @@
+// The state and the console output of one nodelist compile.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The compiler's control file QXNODE.CTL, and the sources it stages.
 #pragma once
 
 #include <optional>

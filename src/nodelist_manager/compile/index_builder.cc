@@ -104,7 +104,7 @@ std::optional<std::vector<TaEntry>> IndexBuilder::ReadUserKeys() {
 
 void IndexBuilder::DeleteUserKeys() {
   if (!user_keys_.IsOpen()) return;
-  KesFileClose(user_keys_);
+  KesFileAbandon(user_keys_);
   KesDeleteFile(UserTempFileName());
 }
 

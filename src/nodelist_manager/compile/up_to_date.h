@@ -1,3 +1,4 @@
+// Whether the nodelist database must be compiled again, and from which sources.
 #pragma once
 
 #include <optional>

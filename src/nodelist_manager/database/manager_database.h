@@ -1,3 +1,4 @@
+// The nodelist manager's hold on the database: opening it for one command, and the codes and texts of its failures.
 #pragma once
 
 #include <optional>

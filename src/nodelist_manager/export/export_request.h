@@ -1,3 +1,4 @@
+// What an export from the nodelist is to write: the kind of list, its options and its file.
 #pragma once
 
 #include <cstdint>

@@ -42,7 +42,7 @@ KesErrorCode WriteRecord(const std::string& name) {
   }
   if (KesFileWriteAll(file, EncodeCallerRecord()) && KesFileClose(file)) return KesErrorCode::kNone;
   const KesErrorCode error = LastKesError;
-  KesFileClose(file);
+  KesFileAbandon(file);
   KesDeleteFile(name);
   return error;
 }

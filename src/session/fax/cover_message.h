@@ -1,3 +1,4 @@
+// The NetMail message that tells its recipient that a fax has arrived.
 #pragma once
 
 #include <cstdint>

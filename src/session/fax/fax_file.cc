@@ -16,7 +16,7 @@ constexpr int kFaxesPerDay = 999;
 
 FaxFile::~FaxFile() {
   if (!unfinished_) return;
-  KesFileClose(file_);
+  KesFileAbandon(file_);
   KesDeleteFile(path_);
 }
 

@@ -1,3 +1,4 @@
+// Receiving the pages of a fax from the modem into a file.
 #pragma once
 
 #include <optional>

@@ -49,7 +49,7 @@ class TextSender {
       LogWrite("? Unable to read " + FileErrorText(name_));
       return !interrupted_;
     }
-    KesFileClose(file);
+    KesFileCloseRead(file);
     while (GoesOn() && !DeadlinePassed(carried)) ComWaitForData();
     return !interrupted_;
   }

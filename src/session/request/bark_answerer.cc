@@ -146,12 +146,11 @@ class BarkAnswerer {
     const NetAddress& own = g_system.MainAddress();
     RequestListFile file(g_directories.CurrentInbound + WordToHex(own.Net) + WordToHex(own.Node) +
                          std::string(kRequestFileExtension));
-    if (!file.Open(RequestListFile::Existing::kReplace) || !file.WriteLine(request_.Line())) {
+    if (!file.Open(RequestListFile::Existing::kReplace) || !file.WriteLine(request_.Line()) || !file.Close()) {
       TheSessionWindow().LogLine(file.ErrorLine());
       file.Delete();
       return State::kDone;
     }
-    file.Close();
     server_.ServeNextRequestFile(RequestServer::Report::kNone);
     file.Delete();
     return SendFilesXmodemFamily(Fts1Batch::kRequestedFiles) ? State::kAsking : State::kDone;

@@ -136,7 +136,7 @@ bool FailureReport::Close(std::string_view template_text) {
 }
 
 bool FailureReport::Abandon() {
-  KesFileClose(file_);
+  KesFileAbandon(file_);
   KesDeleteFile(path_);
   return false;
 }

@@ -1,3 +1,4 @@
+// The report that tells a remote which of its file requests were refused, and why.
 #pragma once
 
 #include <cstdint>

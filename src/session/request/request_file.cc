@@ -46,7 +46,10 @@ class RequestFile : public TextLineReader {
     }
     if (Failed()) return false;
     if (!processor_list_.IsOpen()) return true;
-    processor_list_.Close();
+    if (!processor_list_.Close()) {
+      LogWrite(processor_list_.ErrorLine());
+      return false;
+    }
     RefreshSessionElapsed();
     return RunRequestProcessor(processor_list_.Path());
   }

@@ -1,3 +1,4 @@
+// The files and aliases that the request server finds for a requested name.
 #pragma once
 
 #include <cstdint>

@@ -40,7 +40,7 @@ bool DynamicConfigFile::Open(std::string_view directory) {
       (IsHeader(header) || Fail(KesErrorCode::kInvalidFormat))) {
     return true;
   }
-  KesFileClose(file_);
+  KesFileAbandon(file_);
   return false;
 }
 

@@ -1,3 +1,4 @@
+// The system-wide settings of SETUP.QX: users, addresses, domains, display and fax.
 #pragma once
 
 #include <array>

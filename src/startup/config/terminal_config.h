@@ -1,3 +1,4 @@
+// The terminal's settings in SETUP.QX, and the IEMSI login profiles.
 #pragma once
 
 #include <array>

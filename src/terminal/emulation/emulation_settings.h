@@ -1,3 +1,4 @@
+// The terminal emulations by their stored numbers, and the order in which the operator steps through them.
 #pragma once
 
 #include <array>

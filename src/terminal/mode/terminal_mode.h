@@ -1,3 +1,4 @@
+// Entering terminal mode, from the command line or from the console.
 #pragma once
 
 #include <cstdint>

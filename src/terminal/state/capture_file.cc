@@ -25,7 +25,7 @@ Capture g_capture;
 
 void EndWithError() {
   const KesErrorCode error = LastKesError;
-  KesFileClose(g_capture.File);
+  KesFileAbandon(g_capture.File);
   ShowMessageBox(g_capture.FileName, error, MessageKind::kError, /*timeout_tenths=*/0);
 }
 

@@ -1,3 +1,4 @@
+// A question that the operator confirms or cancels.
 #pragma once
 
 #include <string>

@@ -47,7 +47,7 @@ bool ReplaceContents(std::string_view path, ByteSpan contents) {
     return true;
   }
   const ScopedValue first_error(LastKesError, LastKesError);
-  KesFileClose(draft);
+  KesFileAbandon(draft);
   KesDeleteFile(draft_path);
   return false;
 }

@@ -32,7 +32,7 @@ void RecordFile::Append(ByteSpan record) {
 }
 
 bool RecordFile::Remove() {
-  KesFileClose(file_);
+  KesFileAbandon(file_);
   if (Check(KesDeleteFile(path_))) return true;
   Open();
   return false;

@@ -25,7 +25,7 @@ void AsciiUpload::Start(const AsciiSettings& settings) {
 void AsciiUpload::Step(const Sender& send) {
   const char character = FillBuffer() ? static_cast<char>(buffer_[position_++]) : ascii::kSub;
   if (character == ascii::kSub) {
-    KesFileClose(file_);
+    KesFileCloseRead(file_);
     return;
   }
   if (character == ascii::kCr && settings_.AsciiExpand && line_empty_) SendAfterDelay(send, ' ');
@@ -37,7 +37,7 @@ void AsciiUpload::Step(const Sender& send) {
 
 void AsciiUpload::ConfirmAbort() {
   FlushKeys();
-  if (Confirm({.Message = "ASCII transmission in progress, abort?", .PreselectCancel = true})) KesFileClose(file_);
+  if (Confirm({.Message = "ASCII transmission in progress, abort?", .PreselectCancel = true})) KesFileCloseRead(file_);
 }
 
 bool AsciiUpload::FillBuffer() {

@@ -1,3 +1,4 @@
+// Typing a text file at the remote in terminal mode.
 #pragma once
 
 #include <functional>

@@ -109,7 +109,7 @@ bool IncomingFile::Open(std::optional<int64_t> resume_from) {
                                   : KesFileCreateNew(path_, create_mode, file_);
   if (!Report(opened && (resume_from || KesMarkUnfinished(path_, true)))) return false;
   if (KesFileIsDevice(file_)) {
-    KesFileClose(file_);
+    KesFileAbandon(file_);
     LogFileIsDevice(path_);
     return Fail(KesErrorCode::kFileIsDevice);
   }
@@ -143,7 +143,7 @@ bool IncomingFile::Commit() {
 }
 
 void IncomingFile::Discard() {
-  KesFileClose(file_);
+  KesFileAbandon(file_);
   Report(KesDeleteFile(path_));
   position_ = start_;
 }
@@ -156,7 +156,7 @@ bool IncomingFile::SyncAndClose() {
 
   // What was written may never reach the disk, so no later call must take it for received.
   if (KesFileSeek(file_, start_) == start_ && KesFileTruncate(file_)) set_date();
-  KesFileClose(file_);
+  KesFileAbandon(file_);
   return false;
 }
 

@@ -42,6 +42,8 @@ void AppendReceivedList(std::string_view stored_name, std::string_view remote_na
   if (!WriteRecord(LowerCaseStr(CutText(stored_name, kMaxStoredNameLength)), CutText(remote_name, kMaxTextLength),
                    secure)) {
     ShowStatus(StatusMode::kSession, "! " + FileErrorText(ReceivedListPath()));
+    // The file is on disk but not yet acknowledged. Ending here makes the sender keep its copy and send it again;
+    // going on would take more files that the unpacker never learns of.
     ExitWithReason(ExitReason::kExternalError);
   }
   g_received_list_restart = false;

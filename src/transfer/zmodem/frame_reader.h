@@ -1,3 +1,4 @@
+// Reading Zmodem frames from the line: headers, and the subpackets of data.
 #pragma once
 
 #include <array>

@@ -232,6 +232,22 @@ TEST_F(PreparationTest, BundleWhoseHeaderCannotBeRewrittenIsGivenUp) {
   EXPECT_FALSE(Entry(1).RouteFlags.Has(RouteFlag::kInBundle));
 }
 
+TEST_F(PreparationTest, BundleWhoseCloseFailsIsGivenUpAndMadeAgain) {
+  WriteMessage(1, {"290/7", kCrash});
+  WriteMessage(2, {"290/7", kCrash});
+  {
+    test::FileFaults faults;
+    faults.Fail(FileOperation::kClose, ".QXB", KesErrorCode::kWriteError);
+    RescanAndPrepare();
+  }
+  EXPECT_THAT(Bundled("290/7"), IsEmpty());
+  EXPECT_FALSE(Entry(1).RouteFlags.Has(RouteFlag::kInBundle));
+  EXPECT_THAT(Log(), HasSubstr(".QXB: " + KesErrorText(KesErrorCode::kWriteError)));
+
+  PrepareOutboundMail();
+  EXPECT_THAT(Bundled("290/7"), ElementsAre(1, 2));
+}
+
 TEST_F(PreparationTest, ServerRequestsAreNeverBundled) {
   RescanAndPrepare();
   const NetAddress us = g_system.MainAddress();
