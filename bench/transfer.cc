@@ -26,6 +26,13 @@ constexpr int kRounds = 5;
 constexpr int kPacedRate = 115200;
 constexpr int kBitsPerCharacter = 10;
 
+// Waits until the file being received holds `size` bytes, or its receiver has ended.
+void AwaitSize(const std::string& path, int64_t size, test::ChildProcess& receiver) {
+  while (KesGetFileSize(path).value_or(-1) < size && receiver.Running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 class Benchmark {
  public:
   Benchmark(int64_t size, const std::vector<std::string>& line) : size_(size), exchange_({"1", "2"}, line) {
@@ -76,13 +83,8 @@ class Benchmark {
 
   double Watch(test::ChildProcess& sender, test::ChildProcess& receiver) const {
     const std::string path = files_.Path("in/DATA");
-    const auto await_size = [&](int64_t size) {
-      while (KesGetFileSize(path).value_or(-1) < size && receiver.Running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    };
-    await_size(0);
-    const double seconds = Measure([&] { await_size(size_); }).WallSeconds;
+    AwaitSize(path, 0, receiver);
+    const double seconds = Measure([&] { AwaitSize(path, size_, receiver); }).WallSeconds;
 
     Require(sender.Wait() == 0 && receiver.Wait() == 0, "both ends succeed");
     Require(test::RunProgram({"cmp", path, files_.Path("out/DATA")}).Status == 0, "the file arrives identical");
@@ -141,13 +143,8 @@ void MeasureWaitingSender() {
   Require(test::WaitUntil([&] { return !files.List("in").empty() || !receiver.Running(); }), "the file begins");
   const std::string name = files.List("in").empty() ? "" : "in/" + files.List("in").front();
   const std::string path = files.Path(name);
-  const auto await_size = [&](int64_t size) {
-    while (KesGetFileSize(path).value_or(-1) < size && receiver.Running()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  };
-  await_size(0);
-  const double seconds = Measure([&] { await_size(kSize); }).WallSeconds;
+  AwaitSize(path, 0, receiver);
+  const double seconds = Measure([&] { AwaitSize(path, kSize, receiver); }).WallSeconds;
   Require(sender.Wait() == 0 && receiver.Wait() == 0, "both ends succeed");
   Require(!name.empty() && files.Read(name) == data, "the file arrives whole");
   Report("transfer_paced_payload_sealink_waiting_sender", 100 * kSize / seconds * kBitsPerCharacter / kPacedRate, "%");

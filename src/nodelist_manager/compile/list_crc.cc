@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/files/kes_file.h"
+#include "foundation/text/ascii.h"
 #include "foundation/text/checksums.h"
 #include "foundation/text/strings.h"
 
@@ -11,7 +12,6 @@ namespace qx {
 namespace {
 
 constexpr size_t kBufferSize = 65536;
-constexpr char kEndOfFile = '\x1A';
 constexpr std::string_view kCrcMark = " : ";
 constexpr size_t kMaxCrcDigits = 5;
 
@@ -52,8 +52,8 @@ std::optional<ListCrc> CheckListCrc(std::string_view path) {
       data.remove_prefix(end + 1);
     }
     if (data.empty()) continue;
-    if (held_end_mark) crc->Found = UpdateCrc16(crc->Found, AsBytes(std::string_view(&kEndOfFile, 1)));
-    held_end_mark = data.ends_with(kEndOfFile);
+    if (held_end_mark) crc->Found = UpdateCrc16(crc->Found, AsBytes(std::string_view(&ascii::kSub, 1)));
+    held_end_mark = data.ends_with(ascii::kSub);
     if (held_end_mark) data.remove_suffix(1);
     crc->Found = UpdateCrc16(crc->Found, AsBytes(data));
   }
