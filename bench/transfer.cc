@@ -12,6 +12,7 @@
 #include "bench/support/measure.h"
 #include "foundation/files/file_ops.h"
 #include "line/port/port.h"
+#include "mail/send/session_transfer.h"
 #include "support/child_process.h"
 #include "support/sealink_peer.h"
 #include "support/transfer_station.h"
@@ -76,9 +77,10 @@ class Benchmark {
   }
 
   bool Send(const TransferContext& context) const {
-    return ZmodemSend(context, files_.Path("out/DATA"), "", {.Initiate = true, .LargeFrames = true}) ==
+    ZmodemReceiverCapabilities receiver;
+    return ZmodemSend(context, receiver, files_.Path("out/DATA"), "", {.Initiate = true, .LargeFrames = true}) ==
                SendOutcome::kSent &&
-           ZmodemEndBatch(context, {.LargeFrames = true});
+           ZmodemEndBatch(context, receiver, {.LargeFrames = true});
   }
 
   double Watch(test::ChildProcess& sender, test::ChildProcess& receiver) const {

@@ -7,6 +7,7 @@
 #include "line/modem/modem_state.h"
 #include "line/port/port.h"
 #include "mail/outbound/call_list.h"
+#include "mail/send/session_transfer.h"
 #include "mail/unpack/unpacker.h"
 #include "session/loop/connected_call.h"
 #include "startup/config/options.h"
@@ -59,10 +60,12 @@ void RunReceiver(const FuzzInput& input, FuzzStation& station, Receive receive) 
   OpenSessionWindow("CONNECT", SessionWindowMode::kInbound);
 
   const Fence fence(station.Path(), {"IN/", "SYS/QXRCVLST.TMP", "SYS/QXALIVE.0", "MAIL.LOG"});
-  receive(TransferContext{.Type = input.Says("fts1") ? SessionType::kFts1 : SessionType::kEmsi,
-                          .Protocol = input.Says("zap") ? SessionProtocol::kZedZap : SessionProtocol::kNone,
-                          .InboundDirectory = station.Path("IN/"),
-                          .ForUnpacker = !g_program.TerminalModeActive});
+  TransferContext context = PortTransferContext();
+  context.Type = input.Says("fts1") ? SessionType::kFts1 : SessionType::kEmsi;
+  context.Protocol = input.Says("zap") ? SessionProtocol::kZedZap : SessionProtocol::kNone;
+  context.InboundDirectory = station.Path("IN/");
+  context.ForUnpacker = !g_program.TerminalModeActive;
+  receive(context);
   Require(station.Read("IN/OLD.ZIP") == "old", "a file that was there is unharmed");
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/status/session_window.h"
 #include "foundation/text/strings.h"
 #include "line/port/port.h"
+#include "mail/send/session_transfer.h"
 #include "startup/config/directories.h"
 #include "support/child_process.h"
 
@@ -48,10 +49,12 @@ TransferStation::~TransferStation() {
 }
 
 TransferContext TransferStation::Context(Connection& line) const {
-  return {.Line = &line,
-          .Type = SessionType::kEmsi,
-          .Protocol = SessionProtocol::kZedZap,
-          .InboundDirectory = Files.Path("in/")};
+  TransferContext context = PortTransferContext();
+  context.Line = &line;
+  context.Type = SessionType::kEmsi;
+  context.Protocol = SessionProtocol::kZedZap;
+  context.InboundDirectory = Files.Path("in/");
+  return context;
 }
 
 std::string TransferStation::Outgoing(std::string_view name, std::string_view contents, UnixTime time) const {
@@ -91,6 +94,8 @@ std::string TransferStation::TakeLog() {
   log_taken_ = log.size();
   return text;
 }
+
+TransferContext WindowContext(Connection& line) { return {.Line = &line, .Session = &SessionWindowTransfer()}; }
 
 bool ConnectModems(const TestExchange& exchange, std::string_view caller, std::string_view called) {
   TestCaller dialling(exchange.Device(caller));

@@ -44,6 +44,9 @@ class TransferStation {
   size_t log_taken_ = 0;
 };
 
+// `line` and the session window, with nothing of a session.
+TransferContext WindowContext(Connection& line);
+
 // Lets one modem of the exchange call the other, and leaves both ports closed with the call up.
 [[nodiscard]] bool ConnectModems(const TestExchange& exchange, std::string_view caller, std::string_view called);
 

@@ -8,6 +8,7 @@
 
 #include "foundation/files/file_ops.h"
 #include "line/port/port.h"
+#include "mail/send/session_transfer.h"
 #include "support/child_process.h"
 #include "support/transfer_station.h"
 #include "transfer/xmodem/xmodem.h"
@@ -43,12 +44,13 @@ class LrzszTest : public testing::Test {
   }
 
   void SendWithZmodem(const std::vector<std::string>& names) {
+    ZmodemReceiverCapabilities receiver;
     ZmodemSendOptions options{.Initiate = true, .LargeFrames = true};
     for (const std::string& name : names) {
-      ASSERT_EQ(ZmodemSend(context_, station_.Files.Path("out/" + name), name, options), SendOutcome::kSent);
+      ASSERT_EQ(ZmodemSend(context_, receiver, station_.Files.Path("out/" + name), name, options), SendOutcome::kSent);
       options.Initiate = false;
     }
-    EXPECT_TRUE(ZmodemEndBatch(context_, options));
+    EXPECT_TRUE(ZmodemEndBatch(context_, receiver, options));
   }
 
   void ExpectArrived(const std::string& name) {
@@ -63,14 +65,14 @@ class LrzszTest : public testing::Test {
   }
 
   TransferStation station_;
-  const TransferContext context_ = station_.Context(PortConnection());
+  TransferContext context_ = station_.Context(PortConnection());
   std::map<std::string, std::string> files_;
   std::optional<TestExchange> exchange_;
   std::optional<ChildProcess> remote_;
 };
 
 TEST_F(LrzszTest, ZmodemToRz) {
-  g_session.ZmodemRealEscape = true;
+  context_.RealEscape = true;
   Call("rz", "in");
   SendWithZmodem({"EMPTY", "VALUES", "EXACT", "LARGE"});
   EXPECT_EQ(remote_->Wait(), 0);

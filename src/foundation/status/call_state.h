@@ -8,37 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/status/session_kind.h"
 #include "foundation/text/net_address.h"
 #include "platform/clock.h"
 
 namespace qx {
-
-// The handshake of a session. The values appear in the activity monitor and the history.
-enum class SessionType : int32_t {
-  kNone = 0,
-  kEmsi = 1,
-  kFts1 = 2,
-  kDietIfna = 3,  // YooHoo, then SEAlink
-  kZedZap = 4,    // YooHoo, then the Zmodem family
-  kEmsiMd5 = 5,
-  kFax = 100,
-};
-
-// The transfer protocol that the handshake agreed on.
-enum class SessionProtocol : int32_t {
-  kNone = 0,
-  kSeaLink = 1,
-  kZedZap = 2,
-  kZmodem = 3,
-  kDirectZap = 4,
-  kFts1 = 5,
-};
-
-constexpr bool IsEmsi(SessionType type) { return type == SessionType::kEmsi || type == SessionType::kEmsiMd5; }
-
-constexpr bool IsXmodemFamily(SessionProtocol protocol) {
-  return protocol == SessionProtocol::kSeaLink || protocol == SessionProtocol::kFts1;
-}
 
 // Who one side of a session is. Writers cut each text to its limit, which is that of the remote information file.
 struct SystemIdentity {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/status/protocol_letter.h"
 #include "foundation/time/date_time.h"
 #include "platform/flags.h"
 #include "toolkit/window.h"
@@ -20,18 +21,6 @@ enum class SessionWindowMode : uint32_t {
   kNoSessionTotals = 0x10,  // no rate for the session as a whole
 };
 QX_FLAGS(SessionWindowMode);
-
-enum class TransferProtocolLetter : char {
-  kNone = ' ',
-  kZmodem = 'Z',
-  kZmodem32 = '3',
-  kSealink = 'S',
-  kSealinkOverdrive = 'O',
-  kXmodem = 'X',
-  kXmodem1k = '1',
-  kTelink = 'T',
-  kFax = 'F',
-};
 
 enum class TransferDirection : bool { kReceiving, kSending };
 

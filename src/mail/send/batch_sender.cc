@@ -12,6 +12,7 @@
 #include "foundation/text/strings.h"
 #include "mail/queue/file_queue.h"
 #include "mail/send/sent_files.h"
+#include "mail/send/session_transfer.h"
 #include "platform/host_path.h"
 #include "startup/activity_monitor.h"
 #include "transfer/xmodem/xmodem.h"
@@ -81,7 +82,7 @@ BatchSender::Result BatchSender::Send(SendListEntry entry) {
 
 bool BatchSender::End() {
   if (family_ == Family::kXmodem) return XmodemFamilyEndBatch(CurrentTransferContext());
-  return ZmodemEndBatch(CurrentTransferContext(), {.Initiate = first_file_, .LargeFrames = true});
+  return ZmodemEndBatch(CurrentTransferContext(), receiver_, {.Initiate = first_file_, .LargeFrames = true});
 }
 
 SendOutcome BatchSender::Transfer(const SendListEntry& entry) {
@@ -92,7 +93,7 @@ SendOutcome BatchSender::Transfer(const SendListEntry& entry) {
   ReportActivity(ActivityCode::kSendingFile, entry.FileName);
   const SendOutcome outcome = family_ == Family::kXmodem
                                   ? XmodemFamilySend(CurrentTransferContext(), entry.FileName, entry.SendAsName)
-                                  : ZmodemSend(CurrentTransferContext(), entry.FileName, entry.SendAsName,
+                                  : ZmodemSend(CurrentTransferContext(), receiver_, entry.FileName, entry.SendAsName,
                                                {.Initiate = std::exchange(first_file_, false), .LargeFrames = true});
   CommitLog();
   ReportActivity(ActivityCode::kIdle);

@@ -2,6 +2,7 @@
 
 #include "mail/send/send_list.h"
 #include "transfer/support/context.h"
+#include "transfer/zmodem/zmodem.h"
 
 namespace qx {
 
@@ -31,6 +32,7 @@ class BatchSender {
 
   Family family_;
   bool first_file_ = true;
+  ZmodemReceiverCapabilities receiver_;
 };
 
 }  // namespace qx

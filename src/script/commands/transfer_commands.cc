@@ -19,6 +19,7 @@
 #include "mail/send/packer.h"
 #include "mail/send/session_accounting.h"
 #include "mail/send/session_send.h"
+#include "mail/send/session_transfer.h"
 #include "platform/host_path.h"
 #include "script/commands/commands.h"
 #include "startup/config/directories.h"
@@ -72,7 +73,7 @@ class UploadBatch {
       }
       if (OneFileOnly()) return all_sent_;
     }
-    letter_ == kZmodemLetter ? ZmodemEndBatch(context_, options_) : XmodemFamilyEndBatch(context_);
+    letter_ == kZmodemLetter ? ZmodemEndBatch(context_, receiver_, options_) : XmodemFamilyEndBatch(context_);
     return all_sent_;
   }
 
@@ -82,7 +83,7 @@ class UploadBatch {
 
   // False when the batch is broken.
   bool SendFile(const std::string& path) {
-    const SendOutcome outcome = letter_ == kZmodemLetter ? ZmodemSend(context_, path, {}, options_)
+    const SendOutcome outcome = letter_ == kZmodemLetter ? ZmodemSend(context_, receiver_, path, {}, options_)
                                                          : XmodemFamilySend(context_, path, {}, Variant());
     if (outcome != SendOutcome::kCannotOpen) options_.Initiate = false;
     if (outcome != SendOutcome::kSent) all_sent_ = false;
@@ -93,7 +94,8 @@ class UploadBatch {
 
   char letter_;
   ZmodemSendOptions options_;
-  TransferContext context_;
+  ZmodemReceiverCapabilities receiver_;
+  TransferContext context_ = PortTransferContext();
   bool all_sent_ = true;
 };
 
@@ -113,8 +115,9 @@ void Upload(DialScript& script) {
 bool ReceiveInto(const std::string& directory, char letter) {
   const TransferWindow window(SessionWindowMode::kReceive);
   // No password was checked, so nothing here is secure; and the unpacker looks for the rest in one place only.
-  const TransferContext context{.InboundDirectory = directory,
-                                .ForUnpacker = IsSamePath(directory, g_directories.Inbound)};
+  TransferContext context = PortTransferContext();
+  context.InboundDirectory = directory;
+  context.ForUnpacker = IsSamePath(directory, g_directories.Inbound);
   return letter == kZmodemLetter ? ZmodemReceive(context)
                                  : XmodemFamilyReceiveBatch(context, static_cast<XmodemVariant>(letter));
 }

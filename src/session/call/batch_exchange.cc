@@ -8,6 +8,7 @@
 #include "mail/send/packer.h"
 #include "mail/send/send_list.h"
 #include "mail/send/session_send.h"
+#include "mail/send/session_transfer.h"
 #include "session/call/exchange.h"
 #include "session/request/request_server.h"
 #include "transfer/support/transfer_state.h"

@@ -8,6 +8,7 @@
 #include "line/port/port.h"
 #include "mail/send/packer.h"
 #include "mail/send/send_list.h"
+#include "mail/send/session_transfer.h"
 #include "session/call/exchange.h"
 #include "session/call/fts1_send.h"
 #include "session/handshake/flag_lists.h"

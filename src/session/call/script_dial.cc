@@ -12,6 +12,7 @@
 #include "mail/history/last_call.h"
 #include "mail/outbound/bundle_manager.h"
 #include "mail/outbound/call_list.h"
+#include "mail/send/session_transfer.h"
 #include "script/dial_script.h"
 #include "session/call/modem_dial.h"
 #include "startup/activity_monitor.h"
@@ -19,7 +20,6 @@
 #include "startup/exit.h"
 #include "startup/identity.h"
 #include "startup/semaphores.h"
-#include "transfer/support/received_list.h"
 
 namespace qx {
 namespace {

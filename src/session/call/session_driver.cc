@@ -9,6 +9,7 @@
 #include "mail/history/last_call.h"
 #include "mail/outbound/call_list.h"
 #include "mail/outbound/work_files.h"
+#include "mail/send/session_transfer.h"
 #include "session/call/ext_mail.h"
 #include "session/call/session_opening.h"
 #include "session/handshake/local_identity.h"
@@ -17,7 +18,6 @@
 #include "startup/config/mailer_setup.h"
 #include "startup/config/options.h"
 #include "startup/semaphores.h"
-#include "transfer/support/received_list.h"
 #include "transfer/support/transfer_state.h"
 
 namespace qx {

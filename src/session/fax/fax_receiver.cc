@@ -11,6 +11,7 @@
 #include "line/modem/modem_commands.h"
 #include "line/port/port.h"
 #include "line/watch/external_semaphores.h"
+#include "mail/send/session_transfer.h"
 #include "platform/host_path.h"
 #include "session/call/hang_up.h"
 #include "session/fax/fax_file.h"
@@ -144,7 +145,7 @@ class FaxReceiver {
 
   bool Keep(ByteSpan block) {
     if (!file_.Append(block)) return false;
-    CountBytesReceived(std::ssize(block));
+    CountBytesReceived(SessionWindowTransfer(), std::ssize(block));
 
     const std::string_view end_of_page = format_.EndOfPage();
     last_bytes_ += AsText(block);

@@ -10,6 +10,7 @@
 #include "line/port/port.h"
 #include "mail/send/request_writer.h"
 #include "mail/send/send_list.h"
+#include "mail/send/session_transfer.h"
 #include "platform/host_path.h"
 #include "session/handshake/handshake_line.h"
 #include "session/request/bark.h"
@@ -53,7 +54,7 @@ bool SendPacket(const std::string& packet, const std::string& announcement) {
 bool ReceiveAnswer(const TransferContext& context) {
   TheSessionWindow().SetDirection(TransferDirection::kReceiving);
   if (XmodemFamilyReceiveBatch(context)) return true;
-  TransferLine(*context.Line).DropUntilQuiet(kQuietTenths, SetDeadline(kQuietLimitTenths));
+  TransferLine(context).DropUntilQuiet(kQuietTenths, SetDeadline(kQuietLimitTenths));
   if (ComCarrier()) DropLine();
   return false;
 }

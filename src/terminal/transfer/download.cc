@@ -4,6 +4,7 @@
 #include "foundation/dialogs/file_name_prompt.h"
 #include "foundation/files/paths.h"
 #include "foundation/text/macros.h"
+#include "mail/send/session_transfer.h"
 #include "terminal/transfer/transfer_dialog.h"
 #include "toolkit/marked_text.h"
 #include "transfer/zmodem/zmodem.h"
@@ -63,7 +64,8 @@ bool Downloader::AskForFile() {
 
 void Downloader::Receive(TerminalProtocol protocol) const {
   const TransferSetting setting(kDirection, protocol);
-  const TransferContext context{.InboundDirectory = directory_};
+  TransferContext context = PortTransferContext();
+  context.InboundDirectory = directory_;
   const std::optional<XmodemVariant> variant = XmodemVariantOf(protocol);
   if (!variant) {
     ZmodemReceive(context);

@@ -10,6 +10,7 @@
 #include "foundation/text/macros.h"
 #include "foundation/text/strings.h"
 #include "line/port/port.h"
+#include "mail/send/session_transfer.h"
 #include "terminal/transfer/transfer_dialog.h"
 #include "toolkit/marked_text.h"
 #include "transfer/zmodem/zmodem.h"
@@ -55,18 +56,19 @@ FileNames ChooseSingleFile(const std::string& title, const std::string& typed) {
 }
 
 void SendByZmodem(const FileNames& files, bool as_text) {
-  const TransferContext context;
+  const TransferContext context = PortTransferContext();
+  ZmodemReceiverCapabilities receiver;
   ZmodemSendOptions options{.Initiate = true, .TextMode = as_text};
   for (const std::string& file : files) {
-    const SendOutcome outcome = ComCarrier() ? ZmodemSend(context, file, {}, options) : SendOutcome::kFailed;
+    const SendOutcome outcome = ComCarrier() ? ZmodemSend(context, receiver, file, {}, options) : SendOutcome::kFailed;
     if (!BatchGoesOn(outcome)) return;
     if (outcome != SendOutcome::kCannotOpen) options.Initiate = false;
   }
-  if (ComCarrier()) ZmodemEndBatch(context, options);
+  if (ComCarrier()) ZmodemEndBatch(context, receiver, options);
 }
 
 void SendByXmodemFamily(const FileNames& files, XmodemVariant variant) {
-  const TransferContext context;
+  const TransferContext context = PortTransferContext();
   for (const std::string& file : files) {
     if (!ComCarrier() || !BatchGoesOn(XmodemFamilySend(context, file, {}, variant))) return;
   }

@@ -35,7 +35,4 @@ class Connection {
   virtual void SendBreak() = 0;
 };
 
-// The serial port as a connection.
-Connection& PortConnection();
-
 }  // namespace qx

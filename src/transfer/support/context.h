@@ -1,25 +1,28 @@
-// What every call of a transfer protocol is given, and how a send ends. All of them need the session window open.
+// What every call of a transfer protocol is given, and how a send ends.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "foundation/status/call_state.h"
+#include "foundation/status/session_kind.h"
 #include "transfer/support/connection.h"
+#include "transfer/support/received_list.h"
+#include "transfer/support/transfer_session.h"
 
 namespace qx {
 
+// The line and the session must be given; they outlive the call.
 struct TransferContext {
-  Connection* Line = &PortConnection();
+  Connection* Line = nullptr;
+  TransferSession* Session = nullptr;
+  ReceivedListWriter* Received = nullptr;  // where files for the unpacker are listed; none lists nothing
   SessionType Type = SessionType::kNone;
   SessionProtocol Protocol = SessionProtocol::kNone;
   bool Secure = false;           // the mark of the received-files list
   std::string InboundDirectory;  // where received files go
   bool ForUnpacker = true;       // it looks there: packets get the temporary extension, and all files are listed
+  bool RealEscape = false;       // Zmodem escapes 0x7F and 0xFF too
 };
-
-// The serial port, with the session's handshake, protocol, secure mark and current inbound directory.
-TransferContext CurrentTransferContext();
 
 // Local file problems have been logged by the time they are returned.
 enum class SendOutcome : uint8_t {

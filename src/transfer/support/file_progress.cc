@@ -4,7 +4,6 @@
 
 #include "foundation/files/paths.h"
 #include "foundation/process/program.h"
-#include "foundation/status/session_window.h"
 #include "foundation/text/strings.h"
 #include "platform/host_path.h"
 #include "startup/semaphores.h"
@@ -33,39 +32,40 @@ int64_t SecondsOnLine(int64_t bytes, int bit_rate) {
   return std::max<int64_t>(bytes, 0) / std::max(bit_rate / kBitsPerCharacter, 1);
 }
 
-FileProgress::FileProgress(int64_t size, int64_t start, int bit_rate)
-    : size_(size), start_(start), rate_due_(SetDeadline(kRateTenths)), remaining_due_(SetDeadline(kRemainingTenths)) {
-  SessionWindow& window = TheSessionWindow();
-  window.SetFileSize(size);
-  window.SetFilePos(start);
-  window.SetFileCps(0);
-  window.SetRemaining(SecondsOnLine(size - start, bit_rate));
+FileProgress::FileProgress(TransferSession& session, int64_t size, int64_t start, int bit_rate)
+    : session_(session),
+      size_(size),
+      start_(start),
+      rate_due_(SetDeadline(kRateTenths)),
+      remaining_due_(SetDeadline(kRemainingTenths)) {
+  session_.SetFileSize(size);
+  session_.SetFilePos(start);
+  session_.SetFileCps(0);
+  session_.SetRemaining(SecondsOnLine(size - start, bit_rate));
 }
 
 void FileProgress::ResumeFrom(int64_t start) {
   start_ = start;
-  TheSessionWindow().SetFilePos(start);
+  session_.SetFilePos(start);
 }
 
 void FileProgress::Advance(int64_t position) {
-  SessionWindow& window = TheSessionWindow();
-  window.SetFilePos(position);
+  session_.SetFilePos(position);
   if (DeadlinePassed(rate_due_)) {
     last_cps_ = clock_.Cps(position - start_);
-    window.SetFileCps(last_cps_);
+    session_.SetFileCps(last_cps_);
     RefreshAliveSemaphore();
     rate_due_ = SetDeadline(kRateTenths);
   }
   if (position < size_ && DeadlinePassed(remaining_due_)) {
-    if (last_cps_ > 0) window.SetRemaining((size_ - position) / last_cps_);
+    if (last_cps_ > 0) session_.SetRemaining((size_ - position) / last_cps_);
     remaining_due_ = SetDeadline(kRemainingTenths);
   }
 }
 
 std::string FileProgress::Finish(int64_t position) {
-  SessionWindow& window = TheSessionWindow();
-  window.SetFilePos(position);
-  window.SetFileCps(clock_.Cps(position - start_));
+  session_.SetFilePos(position);
+  session_.SetFileCps(clock_.Cps(position - start_));
   return clock_.TransferRateText(position - start_);
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/time/date_time.h"
 #include "foundation/time/deadline.h"
 #include "transfer/support/transfer_clock.h"
+#include "transfer/support/transfer_session.h"
 
 namespace qx {
 
@@ -14,11 +15,11 @@ namespace qx {
 // name in capitals.
 std::string TransferDisplayName(std::string_view path);
 
-// Keeps the session window's size, position, rate and remaining time up to date for one file, and with them the alive
-// semaphore. The file's clock runs from the construction.
+// Keeps the size, position, rate and remaining time in the session's window up to date for one file, and with them the
+// alive semaphore. The file's clock runs from the construction.
 class FileProgress {
  public:
-  FileProgress(int64_t size, int64_t start, int bit_rate);
+  FileProgress(TransferSession& session, int64_t size, int64_t start, int bit_rate);
 
   // The bytes before `start` were already at the receiver and do not count for the rate.
   void ResumeFrom(int64_t start);
@@ -30,6 +31,7 @@ class FileProgress {
   int64_t Start() const { return start_; }
 
  private:
+  TransferSession& session_;
   int64_t size_;
   int64_t start_;
   TransferClock clock_;

@@ -7,9 +7,6 @@
 #include "foundation/files/paths.h"
 #include "foundation/log/log.h"
 #include "foundation/process/program.h"
-#include "foundation/status/call_statistics.h"
-#include "foundation/status/session_window.h"
-#include "startup/activity_monitor.h"
 #include "startup/config/options.h"
 #include "transfer/naming/received_names.h"
 #include "transfer/naming/work_names.h"
@@ -39,17 +36,16 @@ std::optional<ExistingFile> Compare(const FileInfo& existing, const AnnouncedFil
 void ListReceivedFile(const TransferContext& context, std::string_view path, const AnnouncedFile& announced) {
   if (g_program.TerminalModeActive) return;
   if (context.ForUnpacker && !g_options.NoUnpack && !path.ends_with(kRequestFileExtension)) {
-    AppendReceivedList(FileNamePart(path), announced.Name, context.Secure);
+    if (context.Received) context.Received->Append(FileNamePart(path), announced.Name, context.Secure);
   }
   ++g_transfer_totals.FilesReceived;
 }
 
-void CountTransferredFile(std::string_view path) {
+void CountTransferredFile(TransferSession& session, std::string_view path) {
   const ReceivedKind kind = ClassifyReceivedName(FileNamePart(path));
   if (kind == ReceivedKind::kMailPacket) g_transfer.MailPacketReceived = true;
   if (kind == ReceivedKind::kMailBundle) g_transfer.MailBundleReceived = true;
-  ++g_statistics.Today.FilesReceived;
-  ++g_activity.Session.FilesReceived;
+  session.NoteFileReceived();
 }
 
 }  // namespace
@@ -62,8 +58,8 @@ std::string ReceivePath(const TransferContext& context, std::string short_name) 
   return AppendBackslash(context.InboundDirectory) + short_name;
 }
 
-std::optional<Placement> PlaceFile(const std::string& wanted_path, const AnnouncedFile& announced,
-                                   PlacementRules rules) {
+std::optional<Placement> PlaceFile(TransferSession& session, const std::string& wanted_path,
+                                   const AnnouncedFile& announced, PlacementRules rules) {
   Placement place;
   const auto usable = [&](const std::string& path) {
     const std::optional<FileInfo> existing = KesQueryPathInfo(path);
@@ -73,18 +69,18 @@ std::optional<Placement> PlaceFile(const std::string& wanted_path, const Announc
     return kind.has_value();
   };
   if (!FindUsableName(wanted_path, usable)) {
-    LogNameInventFailed(wanted_path);
+    LogNameInventFailed(session, wanted_path);
     return std::nullopt;
   }
   if (place.Path != wanted_path && place.Existing != ExistingFile::kIdentical) {
-    LogDuplicateName(wanted_path, place.Path);
+    LogDuplicateName(session, wanted_path, place.Path);
     CommitLog();
   }
   return place;
 }
 
 void AcceptIdenticalFile(const TransferContext& context, const std::string& path, const AnnouncedFile& announced) {
-  LogIdenticalFile(path);
+  LogIdenticalFile(*context.Session, path);
   ListReceivedFile(context, path, announced);
 }
 
@@ -94,13 +90,14 @@ IncomingFile::IncomingFile(const TransferContext& context, std::string path, Ann
 IncomingFile::~IncomingFile() {
   // Synced even now: if only the end mark was missing, the next call will find the file identical and skip it.
   if (file_.IsOpen()) SyncAndClose();
-  CountBytesReceived(BytesReceived());
+  CountBytesReceived(*context_.Session, BytesReceived());
 }
 
 bool IncomingFile::Open(std::optional<int64_t> resume_from) {
   start_ = position_ = resume_from.value_or(0);
   if (announced_.Size > kMaxFileSize) return Report(Fail(KesErrorCode::kRequestTooLarge));
-  if (!CheckDiskSpaceFor(announced_.Size - start_, path_)) return Fail(KesErrorCode::kInsufficientDiskSpace);
+  if (!CheckDiskSpaceFor(*context_.Session, announced_.Size - start_, path_))
+    return Fail(KesErrorCode::kInsufficientDiskSpace);
 
   // Mail packets carry the session password.
   const bool mail = ClassifyReceivedName(FileNamePart(path_)) != ReceivedKind::kOther;
@@ -110,13 +107,14 @@ bool IncomingFile::Open(std::optional<int64_t> resume_from) {
   if (!Report(opened && (resume_from || KesMarkUnfinished(path_, true)))) return false;
   if (KesFileIsDevice(file_)) {
     KesFileAbandon(file_);
-    LogFileIsDevice(path_);
+    LogFileIsDevice(*context_.Session, path_);
     return Fail(KesErrorCode::kFileIsDevice);
   }
 
-  TheSessionWindow().SetFileName(TransferDisplayName(path_));
-  TheSessionWindow().SetFileDate(announced_.Time == 0 ? 0 : UnixToPacked(announced_.Time));
-  if (!g_program.TerminalModeActive) ReportActivity(ActivityCode::kReceivingFile, path_);
+  TransferSession& session = *context_.Session;
+  session.SetFileName(TransferDisplayName(path_));
+  session.SetFileDate(announced_.Time == 0 ? 0 : UnixToPacked(announced_.Time));
+  if (!g_program.TerminalModeActive) session.NoteReceiving(path_);
   return true;
 }
 
@@ -137,8 +135,8 @@ bool IncomingFile::WriteBlock(std::span<const uint8_t> block) {
 bool IncomingFile::Commit() {
   if (!SyncAndClose() || !Report(KesMarkUnfinished(path_, false))) return false;
   ListReceivedFile(context_, path_, announced_);
-  if (!g_program.TerminalModeActive) CountTransferredFile(path_);
-  TheSessionWindow().AddReceivedFile(BytesReceived());
+  if (!g_program.TerminalModeActive) CountTransferredFile(*context_.Session, path_);
+  context_.Session->AddReceivedFile(BytesReceived());
   return true;
 }
 
@@ -161,7 +159,7 @@ bool IncomingFile::SyncAndClose() {
 }
 
 bool IncomingFile::Report(bool succeeded) const {
-  if (!succeeded) LogFileError(path_, LastKesError);
+  if (!succeeded) LogFileError(*context_.Session, path_, LastKesError);
   return succeeded;
 }
 

@@ -45,8 +45,8 @@ struct PlacementRules {
 
 // Finds the announced file a place at `wanted_path` or, where something else is in the way, under a name invented from
 // it. Logs a change of name, and the failure to invent one.
-std::optional<Placement> PlaceFile(const std::string& wanted_path, const AnnouncedFile& announced,
-                                   PlacementRules rules);
+std::optional<Placement> PlaceFile(TransferSession& session, const std::string& wanted_path,
+                                   const AnnouncedFile& announced, PlacementRules rules);
 
 // Lists and counts a file that need not be sent, because it is already at `path`.
 void AcceptIdenticalFile(const TransferContext& context, const std::string& path, const AnnouncedFile& announced);
@@ -60,8 +60,8 @@ class IncomingFile {
   IncomingFile(const IncomingFile&) = delete;
   IncomingFile& operator=(const IncomingFile&) = delete;
 
-  // Checks for room, then creates the file or opens the existing one to go on at `resume_from`. Shows it in the session
-  // window and the activity monitor.
+  // Checks for room, then creates the file or opens the existing one to go on at `resume_from`. Shows it in the
+  // session's window and tells the session.
   [[nodiscard]] bool Open(std::optional<int64_t> resume_from);
   [[nodiscard]] bool Write(std::span<const uint8_t> data);
   // Padding beyond the announced size is not written, but counts as received like the rest of its block.

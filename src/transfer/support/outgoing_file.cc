@@ -2,7 +2,6 @@
 
 #include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
-#include "foundation/status/session_window.h"
 #include "foundation/text/strings.h"
 #include "transfer/naming/received_names.h"
 #include "transfer/naming/work_names.h"
@@ -29,15 +28,15 @@ std::optional<SendOutcome> OutgoingFile::Open(std::string_view path) {
   path_ = path;
   const std::optional<FileInfo> info = KesFileOpen(path, kReadDenyNone, file_) ? KesQueryPathInfo(path) : std::nullopt;
   if (!info) {
-    LogFileError(path, LastKesError);
+    LogFileError(session_, path, LastKesError);
     return SendOutcome::kCannotOpen;
   }
   if (KesFileIsDevice(file_)) {
-    LogFileIsDevice(path);
+    LogFileIsDevice(session_, path);
     return SendOutcome::kSent;
   }
   if (info->Size > kMaxFileSize) {
-    LogFileError(path, KesErrorCode::kRequestTooLarge);
+    LogFileError(session_, path, KesErrorCode::kRequestTooLarge);
     return SendOutcome::kCannotOpen;
   }
   size_ = info->Size;
@@ -47,27 +46,27 @@ std::optional<SendOutcome> OutgoingFile::Open(std::string_view path) {
 
 bool OutgoingFile::Seek(int64_t position) {
   if (position >= 0 && KesFileSeek(file_, position) == position) return true;
-  LogFileError(path_, position < 0 ? KesErrorCode::kSeekError : LastKesError);
+  LogFileError(session_, path_, position < 0 ? KesErrorCode::kSeekError : LastKesError);
   return false;
 }
 
 std::optional<size_t> OutgoingFile::Read(std::span<uint8_t> buffer) {
   const int64_t count = KesFileRead(file_, buffer);
   if (count >= 0) return static_cast<size_t>(count);
-  LogFileError(path_, LastKesError);
+  LogFileError(session_, path_, LastKesError);
   return std::nullopt;
 }
 
 void OutgoingFile::Show(std::string_view send_as) const {
-  TheSessionWindow().SetFileName(TransferDisplayName(IsPacketName(send_as) ? send_as : path_));
-  TheSessionWindow().SetFileDate(UnixToPacked(time_));
+  session_.SetFileName(TransferDisplayName(IsPacketName(send_as) ? send_as : path_));
+  session_.SetFileDate(UnixToPacked(time_));
 }
 
 void OutgoingFile::ReportSent(std::string_view send_as, int64_t bytes, std::string_view rate_text) const {
-  TheSessionWindow().AddSentFile(bytes);
-  CountFileSent();
-  LogFileSent(path_, rate_text);
-  if (NameChangeIsNews(path_, send_as)) LogRemoteName(send_as);
+  session_.AddSentFile(bytes);
+  CountFileSent(session_);
+  LogFileSent(session_, path_, rate_text);
+  if (NameChangeIsNews(path_, send_as)) LogRemoteName(session_, send_as);
 }
 
 }  // namespace qx

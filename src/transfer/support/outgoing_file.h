@@ -15,6 +15,8 @@ namespace qx {
 // A file that is being sent. Every failure is logged here.
 class OutgoingFile {
  public:
+  explicit OutgoingFile(TransferSession& session) : session_(session) {}
+
   // None when the file is open; otherwise how its send ends. A device is passed over as if it had been sent.
   [[nodiscard]] std::optional<SendOutcome> Open(std::string_view path);
 
@@ -22,7 +24,7 @@ class OutgoingFile {
   // Fills less than `buffer` only at the end of the file.
   [[nodiscard]] std::optional<size_t> Read(std::span<uint8_t> buffer);
 
-  // Shows the file's name and date in the session window.
+  // Shows the file's name and date in the session's window.
   void Show(std::string_view send_as) const;
   // Logs and counts the file, of which `bytes` went over the line.
   void ReportSent(std::string_view send_as, int64_t bytes, std::string_view rate_text) const;
@@ -32,6 +34,7 @@ class OutgoingFile {
   UnixTime Time() const { return time_; }
 
  private:
+  TransferSession& session_;
   KesFile file_;
   std::string path_;
   int64_t size_ = 0;

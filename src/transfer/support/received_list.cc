@@ -12,12 +12,10 @@ namespace {
 
 constexpr size_t kMaxStoredNameLength = 12;
 
-bool g_received_list_restart = true;
-
-bool WriteRecord(std::string_view stored_name, std::string_view remote_name, bool secure) {
+bool WriteRecord(std::string_view stored_name, std::string_view remote_name, bool secure, bool restart) {
   KesFile file;
   if (!KesFileOpenOrCreate(ReceivedListPath(), kUpdateDenyWrite, file)) return false;
-  if (g_received_list_restart && !KesFileTruncate(file)) return false;
+  if (restart && !KesFileTruncate(file)) return false;
   const int64_t size = KesFileSeek(file, 0, SeekOrigin::kEnd);
   if (size < 0) return false;
 
@@ -35,18 +33,16 @@ bool WriteRecord(std::string_view stored_name, std::string_view remote_name, boo
 
 std::string ReceivedListPath() { return SystemFile("QXRCVLST.TMP"); }
 
-void RestartReceivedList() { g_received_list_restart = true; }
-
-void AppendReceivedList(std::string_view stored_name, std::string_view remote_name, bool secure) {
+void ReceivedListWriter::Append(std::string_view stored_name, std::string_view remote_name, bool secure) {
   if (stored_name.empty()) return;
   if (!WriteRecord(LowerCaseStr(CutText(stored_name, kMaxStoredNameLength)), CutText(remote_name, kMaxTextLength),
-                   secure)) {
+                   secure, !started_)) {
     ShowStatus(StatusMode::kSession, "! " + FileErrorText(ReceivedListPath()));
     // The file is on disk but not yet acknowledged. Ending here makes the sender keep its copy and send it again;
     // going on would take more files that the unpacker never learns of.
     ExitWithReason(ExitReason::kExternalError);
   }
-  g_received_list_restart = false;
+  started_ = true;
 }
 
 void DeleteReceivedList() {

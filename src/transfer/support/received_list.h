@@ -14,12 +14,16 @@ inline constexpr char kUnsecureSessionMark = 'U';
 
 std::string ReceivedListPath();
 
-// The next record starts a new list.
-void RestartReceivedList();
+// The list of one session, held by whoever starts the session. Its first record replaces what an earlier one listed.
+class ReceivedListWriter {
+ public:
+  // Records a file that has arrived whole; `secure` chooses the mark of a new list. Mail that is not listed would
+  // never be unpacked, so a failure ends the program.
+  void Append(std::string_view stored_name, std::string_view remote_name, bool secure);
 
-// Records a file that has arrived whole; `secure` chooses the mark of a new list. Mail that is not listed would never
-// be unpacked, so a failure ends the program.
-void AppendReceivedList(std::string_view stored_name, std::string_view remote_name, bool secure);
+ private:
+  bool started_ = false;
+};
 
 // Deletes the list if it exists; a failure is logged.
 void DeleteReceivedList();

@@ -3,9 +3,6 @@
 #include "foundation/input/keyboard.h"
 #include "foundation/input/keyboard_lock.h"
 #include "foundation/process/program.h"
-#include "foundation/status/call_state.h"
-#include "foundation/status/session_window.h"
-#include "line/watch/external_semaphores.h"
 #include "transfer/support/transfer_log.h"
 
 namespace qx {
@@ -16,13 +13,13 @@ constexpr int kStallTenths = 600;
 }  // namespace
 
 void TransferLine::PollTransferKeys() {
-  RefreshSessionElapsed();
+  session_.Refresh();
   for (Key key = TakeTypedKey(); key != Key::kNone; key = TakeTypedKey()) {
     if (lock_ == KeyboardLock::kObeyed && !FeedKeyboardLock(key)) continue;
     if (Aborted() || (key != Key::kEsc && key != Key::kAltX)) continue;
-    LogAbortedFromKeyboard(file_, position_);
+    LogAbortedFromKeyboard(session_, file_, position_);
     abort_ = key == Key::kAltX ? Abort::kAltX : Abort::kEsc;
-    g_call.OperatorAbort = true;
+    session_.NoteOperatorAbort();
   }
 }
 
@@ -90,7 +87,7 @@ void TransferLine::Write(std::span<const uint8_t> bytes) {
       bytes = bytes.subspan(taken);
       progress_due = SetDeadline(kStallTenths);
     } else if (DeadlinePassed(progress_due)) {
-      LogCannotWrite(file_);
+      LogCannotWrite(session_, file_);
       stalled_ = true;
     }
   }
@@ -101,10 +98,6 @@ void TransferLine::AwaitOutputEmpty(Deadline deadline) {
     PollTransferKeys();
     connection_.WaitForOutputEmpty();
   }
-}
-
-bool TransferCancelledBySemaphore() {
-  return CheckCancelSessionSemaphore({.HangUp = true, .Log = StatusMode::kSession});
 }
 
 }  // namespace qx

@@ -7,20 +7,21 @@
 #include <string_view>
 
 #include "foundation/time/deadline.h"
-#include "transfer/support/connection.h"
+#include "transfer/support/context.h"
 
 namespace qx {
 
-// A connection for the length of one protocol call, with the operator looking on. Every wait keeps the session window
-// and the keyboard alive, and ends early once the line is broken.
+// A connection for the length of one protocol call, with the operator looking on. Every wait keeps the session's
+// window and the keyboard alive, and ends early once the line is broken.
 class TransferLine {
  public:
   enum class KeyboardLock : uint8_t { kObeyed, kIgnored };
 
-  explicit TransferLine(Connection& connection, KeyboardLock lock = KeyboardLock::kObeyed)
-      : connection_(connection), lock_(lock) {}
+  explicit TransferLine(const TransferContext& context, KeyboardLock lock = KeyboardLock::kObeyed)
+      : connection_(*context.Line), session_(*context.Session), lock_(lock) {}
 
   Connection* operator->() { return &connection_; }
+  TransferSession& Session() { return session_; }
 
   // Takes the waiting keys. Esc or Alt-X aborts the transfer, which is logged with the file and position last noted.
   void PollTransferKeys();
@@ -38,6 +39,9 @@ class TransferLine {
   bool Stalled() const { return stalled_; }
   // Aborted, stalled or without carrier.
   bool Broken() { return Aborted() || stalled_ || !connection_.Carrier(); }
+
+  // Whether the cancel semaphore ends the session; the line has then been dropped.
+  bool CancelledBySemaphore() { return session_.CancelRequested(); }
 
   // Reading. What has already arrived can be read from a broken line too.
 
@@ -61,6 +65,7 @@ class TransferLine {
   enum class Abort : uint8_t { kNone, kEsc, kAltX };
 
   Connection& connection_;
+  TransferSession& session_;
   KeyboardLock lock_;
   Abort abort_ = Abort::kNone;
   bool stalled_ = false;
@@ -68,8 +73,5 @@ class TransferLine {
   std::string file_;
   int64_t position_ = 0;
 };
-
-// Whether the cancel semaphore ends the session; the line has then been dropped.
-bool TransferCancelledBySemaphore();
 
 }  // namespace qx

@@ -1,4 +1,4 @@
-// The words in which every protocol reports the same events, on the session window and in the log.
+// The words in which every protocol reports the same events, in the session's window and in the log.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/files/kes_error.h"
+#include "transfer/support/transfer_session.h"
 
 namespace qx {
 
@@ -13,44 +14,44 @@ namespace qx {
 std::string RcvdLogText(std::string_view path, std::string_view detail);
 
 // The course of a batch.
-void LogSyncWithReceiver();
-void LogSyncWithSender();
-void LogRemoteWantsTime();
-void LogSessionCompleted();
+void LogSyncWithReceiver(TransferSession& session);
+void LogSyncWithSender(TransferSession& session);
+void LogRemoteWantsTime(TransferSession& session);
+void LogSessionCompleted(TransferSession& session);
 
 // The course of a file.
-void LogSendingFile(std::string_view path);
-void LogReceivingFile();
-void LogResuming(int64_t offset, std::string_view name);
-void LogDuplicateName(std::string_view old_path, std::string_view new_path);
-void LogIdenticalFile(std::string_view path);
-void LogReceiverSkip(std::string_view path);
-void LogSkipFile(std::string_view path);
-void LogWaitingEofAck();
-void LogFileSent(std::string_view path, std::string_view detail);
-void LogRemoteName(std::string_view name);
+void LogSendingFile(TransferSession& session, std::string_view path);
+void LogReceivingFile(TransferSession& session);
+void LogResuming(TransferSession& session, int64_t offset, std::string_view name);
+void LogDuplicateName(TransferSession& session, std::string_view old_path, std::string_view new_path);
+void LogIdenticalFile(TransferSession& session, std::string_view path);
+void LogReceiverSkip(TransferSession& session, std::string_view path);
+void LogSkipFile(TransferSession& session, std::string_view path);
+void LogWaitingEofAck(TransferSession& session);
+void LogFileSent(TransferSession& session, std::string_view path, std::string_view detail);
+void LogRemoteName(TransferSession& session, std::string_view name);
 
 // Trouble on the line.
-void LogCrcError(uint8_t block);
-void LogChecksumError(uint8_t block);
-void LogCannotInitiate();
-void LogCannotWrite(std::string_view name);
-void LogTooManyErrors();
-void LogAbortedByRemote();
+void LogCrcError(TransferSession& session, uint8_t block);
+void LogChecksumError(TransferSession& session, uint8_t block);
+void LogCannotInitiate(TransferSession& session);
+void LogCannotWrite(TransferSession& session, std::string_view name);
+void LogTooManyErrors(TransferSession& session);
+void LogAbortedByRemote(TransferSession& session);
 // `file` is empty between files.
-void LogAbortedFromKeyboard(std::string_view file, int64_t position);
+void LogAbortedFromKeyboard(TransferSession& session, std::string_view file, int64_t position);
 // Nothing for an empty name.
-void LogCarrierLost(std::string_view name);
+void LogCarrierLost(TransferSession& session, std::string_view name);
 
 // Trouble with the disk.
-void LogFileError(std::string_view path, KesErrorCode error);
-void LogFileIsDevice(std::string_view path);
-void LogNameInventFailed(std::string_view path);
+void LogFileError(TransferSession& session, std::string_view path, KesErrorCode error);
+void LogFileIsDevice(TransferSession& session, std::string_view path);
+void LogNameInventFailed(TransferSession& session, std::string_view path);
 
 // True when there is room for `bytes` more at `path`, and some to spare; otherwise logs that there is not.
-bool CheckDiskSpaceFor(int64_t bytes, std::string_view path);
+bool CheckDiskSpaceFor(TransferSession& session, int64_t bytes, std::string_view path);
 
 // Shows `text`, and logs it when the "%" class is enabled.
-void LogTransferDetail(std::string_view text);
+void LogTransferDetail(TransferSession& session, std::string_view text);
 
 }  // namespace qx

@@ -1,26 +1,22 @@
 #include "transfer/support/transfer_state.h"
 
 #include "foundation/process/program.h"
-#include "startup/activity_monitor.h"
 
 namespace qx {
 
-void CountBytesReceived(int64_t bytes) {
+void CountBytesReceived(TransferSession& session, int64_t bytes) {
   g_transfer_totals.SessionBytesReceived += bytes;
-  if (!g_program.TerminalModeActive)
-    g_activity.Session.BytesReceived = static_cast<uint32_t>(g_transfer_totals.SessionBytesReceived);
+  if (!g_program.TerminalModeActive) session.NoteBytesReceived(g_transfer_totals.SessionBytesReceived);
 }
 
-void CountBytesSent(int64_t bytes) {
+void CountBytesSent(TransferSession& session, int64_t bytes) {
   g_transfer_totals.SessionBytesSent += bytes;
-  if (!g_program.TerminalModeActive)
-    g_activity.Session.BytesSent = static_cast<uint32_t>(g_transfer_totals.SessionBytesSent);
+  if (!g_program.TerminalModeActive) session.NoteBytesSent(g_transfer_totals.SessionBytesSent);
 }
 
-void CountFileSent() {
+void CountFileSent(TransferSession& session) {
   ++g_transfer_totals.SessionFilesSent;
-  if (!g_program.TerminalModeActive)
-    g_activity.Session.FilesSent = static_cast<uint32_t>(g_transfer_totals.SessionFilesSent);
+  if (!g_program.TerminalModeActive) session.NoteFilesSent(g_transfer_totals.SessionFilesSent);
 }
 
 }  // namespace qx

@@ -1,10 +1,11 @@
-// What the transfer protocols tell the session around them. An abort by the operator is in g_call.OperatorAbort.
+// What the transfer protocols tell the session around them beyond what their calls return.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "foundation/process/hook.h"
+#include "transfer/support/transfer_session.h"
 
 namespace qx {
 
@@ -17,10 +18,10 @@ struct TransferTotals {
 };
 inline TransferTotals g_transfer_totals;
 
-// These add to the totals and, outside terminal mode, copy them to the activity record.
-void CountBytesReceived(int64_t bytes);
-void CountBytesSent(int64_t bytes);
-void CountFileSent();
+// These add to the totals and, outside terminal mode, tell the session.
+void CountBytesReceived(TransferSession& session, int64_t bytes);
+void CountBytesSent(TransferSession& session, int64_t bytes);
+void CountFileSent(TransferSession& session);
 
 struct TransferState {
   bool ReceiveCleanEnd = false;        // the last receive left no file half received that could be had another time

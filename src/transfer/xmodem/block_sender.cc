@@ -38,7 +38,7 @@ class BlockSender {
         plan_(plan),
         eot_block_(BlockCount(file.Size()) + 1),
         window_(NewWindow()),
-        progress_(file.Size(), 0, line->BitRate()) {
+        progress_(line.Session(), file.Size(), 0, line->BitRate()) {
     const int64_t estimate = SecondsOnLine(file.Size(), line->BitRate());
     file_limit_ = SetDeadline((estimate < kLeastFileSeconds ? kLeastFileSeconds : 2 * estimate) * kTenthsPerSecond);
   }
@@ -50,7 +50,7 @@ class BlockSender {
       return SendOutcome::kSent;
     }
     g_transfer.FileCutOff = true;
-    CountBytesSent(std::max<int64_t>(read_position_ - progress_.Start(), 0));
+    CountBytesSent(line_.Session(), std::max<int64_t>(read_position_ - progress_.Start(), 0));
     if (!line_.Broken()) AbortXmodem(line_, HangUp::kYes);
     return read_failed_ ? SendOutcome::kReadError : SendOutcome::kFailed;
   }
@@ -60,8 +60,8 @@ class BlockSender {
 
   void Announce() {
     file_.Show(send_as_);
-    TheSessionWindow().LogLine("Sending file " + HostPath(file_.Path()) + " (" + std::to_string(eot_block_ - 1) +
-                               " blocks)");
+    line_.Session().LogLine("Sending file " + HostPath(file_.Path()) + " (" + std::to_string(eot_block_ - 1) +
+                            " blocks)");
     block_deadline_ = SetDeadline(kBlockTenths);
   }
 
@@ -89,11 +89,11 @@ class BlockSender {
 
   bool WithinLimits() const {
     if (window_.Errors() > kMaxBlockErrors) {
-      LogTooManyErrors();
+      LogTooManyErrors(line_.Session());
       return false;
     }
     if (DeadlinePassed(block_deadline_) || DeadlinePassed(file_limit_)) {
-      TheSessionWindow().LogLine("? Fatal timeout, transfer aborted (" + FileNamePart(HostPath(file_.Path())) + ")");
+      line_.Session().LogLine("? Fatal timeout, transfer aborted (" + FileNamePart(HostPath(file_.Path())) + ")");
       return false;
     }
     return true;
@@ -104,8 +104,8 @@ class BlockSender {
       window_.GiveUpHeader();
       return;
     }
-    ShowXmodemProtocol(TransferProtocolLetter::kTelink);
-    LogTransferDetail("Switched to Telink");
+    ShowXmodemProtocol(line_.Session(), TransferProtocolLetter::kTelink);
+    LogTransferDetail(line_.Session(), "Switched to Telink");
     plan_.Header = HeaderForm::kTelink;
     window_ = NewWindow();
     Announce();
@@ -145,7 +145,7 @@ class BlockSender {
 
   void SendEot() {
     line_.Write(ascii::kEot);
-    if (!skipped_) LogWaitingEofAck();
+    if (!skipped_) LogWaitingEofAck(line_.Session());
     eot_sent_ = true;
     window_.NoteEotSent();
     block_deadline_ = SetDeadline(kBlockTenths);
@@ -163,7 +163,7 @@ class BlockSender {
   bool HandleInput(uint8_t byte) {
     cans_ = byte == ascii::kCan ? cans_ + 1 : 0;
     if (cans_ == kCansThatAbort) {
-      LogAbortedByRemote();
+      LogAbortedByRemote(line_.Session());
       return false;
     }
     switch (window_.Take(byte)) {
@@ -171,7 +171,7 @@ class BlockSender {
         HandleRequest(byte);
         break;
       case SendWindow::Event::kOverdriveRefused:
-        LogTransferDetail("Overdrive disengaged");
+        LogTransferDetail(line_.Session(), "Overdrive disengaged");
         [[fallthrough]];
       case SendWindow::Event::kNumberedAnswer:
         ShowWindow();
@@ -194,7 +194,7 @@ class BlockSender {
   void HandleRequest(uint8_t request) {
     line_->PurgeOutput();
     DelayTenths(kAfterRequestTenths);  // lets the receiver see an idle line before the block comes again
-    if (!plan_.Check) plan_.Check = SettleCheck(request);
+    if (!plan_.Check) plan_.Check = SettleCheck(line_.Session(), request);
   }
 
   void HandleResync() {
@@ -209,12 +209,12 @@ class BlockSender {
     skipped_ = *block > eot_block_ || (*block == eot_block_ && read_position_ == 0 && !eot_sent_);
     const int64_t offset = BlockOffset(*block);
     if (skipped_) {
-      LogReceiverSkip(file_.Path());
+      LogReceiverSkip(line_.Session(), file_.Path());
     } else if (read_position_ == 0 || window_.Acknowledged() < 0) {
-      LogResuming(offset, file_.Path());
+      LogResuming(line_.Session(), offset, file_.Path());
       if (progress_.Start() == 0) progress_.ResumeFrom(offset);
     } else {
-      LogTransferDetail("RESYNC from " + std::to_string(offset));
+      LogTransferDetail(line_.Session(), "RESYNC from " + std::to_string(offset));
     }
     window_.Resync(*block);
     ShowWindow();
@@ -224,21 +224,21 @@ class BlockSender {
 
   void PauseForMacFlow() {
     line_->HoldOutput();
-    TheSessionWindow().LogLine("MacFlow, waiting for XON or 10sec");
+    line_.Session().LogLine("MacFlow, waiting for XON or 10sec");
     const bool resumed = line_.DropUntil(ascii::kXon, SetDeadline(kXonTenths));
     line_->ResumeOutput();
-    if (!resumed && !line_.Broken()) LogTransferDetail("MacFlow, timeout waiting for XON");
+    if (!resumed && !line_.Broken()) LogTransferDetail(line_.Session(), "MacFlow, timeout waiting for XON");
   }
 
   void ShowWindow() const {
-    SessionWindow& window = TheSessionWindow();
-    window.SetProtocol(window_.InOverdrive() ? TransferProtocolLetter::kSealinkOverdrive
-                                             : TransferProtocolLetter::kSealink);
-    window.SetBlockSize(window_.Size() * int{kBlockSize});
+    TransferSession& session = line_.Session();
+    session.SetProtocol(window_.InOverdrive() ? TransferProtocolLetter::kSealinkOverdrive
+                                              : TransferProtocolLetter::kSealink);
+    session.SetBlockSize(window_.Size() * int{kBlockSize});
   }
 
   void ReportSent() {
-    CountBytesSent(file_.Size());
+    CountBytesSent(line_.Session(), file_.Size());
     file_.ReportSent(send_as_, file_.Size() - progress_.Start(), progress_.Finish(file_.Size()));
   }
 
@@ -260,9 +260,9 @@ class BlockSender {
 
 }  // namespace
 
-BlockCheck SettleCheck(uint8_t request) {
+BlockCheck SettleCheck(TransferSession& session, uint8_t request) {
   if (request == kCrcRequest) return BlockCheck::kCrc;
-  LogTransferDetail("Switched to Checksum mode");
+  LogTransferDetail(session, "Switched to Checksum mode");
   return BlockCheck::kChecksum;
 }
 

@@ -19,7 +19,7 @@ struct SendPlan {
 };
 
 // The check that a NAK or a "C" asks for; the poorer one is reported.
-BlockCheck SettleCheck(uint8_t request);
+BlockCheck SettleCheck(TransferSession& session, uint8_t request);
 
 // A broken line is left to the caller; after any other failure the transfer has been aborted.
 SendOutcome SendBlocks(TransferLine& line, OutgoingFile& file, const std::string& send_as, SendPlan plan);

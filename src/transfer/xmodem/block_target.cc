@@ -5,7 +5,6 @@
 
 #include "foundation/files/paths.h"
 #include "foundation/process/program.h"
-#include "foundation/status/session_window.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/checksums.h"
 #include "foundation/text/numbers.h"
@@ -33,15 +32,15 @@ BlockTarget::BlockTarget(TransferContext context, const XmodemReceiveOptions& op
 bool BlockTarget::Announce(const AnnouncedFile& file, bool can_resync) {
   announced_ = file;
   announced_.Name = LowerCaseStr(modem7_name_.value_or(file.Name));
-  progress_.emplace(file.Size, 0, line_->BitRate());
-  LogReceivingFile();
+  progress_.emplace(line_.Session(), file.Size, 0, line_->BitRate());
+  LogReceivingFile(line_.Session());
   return AwaitsIdentification() || PlaceUnderAnnouncedName(can_resync);
 }
 
 bool BlockTarget::AnnounceHeaderless() {
   announced_.Name = LowerCaseStr(modem7_name_.value_or(""));
-  progress_.emplace(0, 0, line_->BitRate());
-  LogReceivingFile();
+  progress_.emplace(line_.Session(), 0, 0, line_->BitRate());
+  LogReceivingFile(line_.Session());
   if (AwaitsIdentification()) return true;
   if (IsFirstOfFts1Transfer()) return PlaceAsPacket();
   if (modem7_name_ || !options_.FileName.empty()) return PlaceUnderAnnouncedName(false);
@@ -64,7 +63,7 @@ bool BlockTarget::Finish() {
   if (!Open()) return DiskFailed();
   const std::string text = RcvdLogText(file_->Path(), progress_->Finish(file_->Position()));
   if (!file_->Commit()) return DiskFailed();
-  TheSessionWindow().LogLine(text);
+  line_.Session().LogLine(text);
   return true;
 }
 
@@ -81,9 +80,7 @@ bool BlockTarget::IsFirstOfFts1Transfer() const {
 bool BlockTarget::IdentifyCaller(const BlockData& first_block) {
   if (g_identify_caller_hook(ByteSpan(first_block).first(kPacketHeaderSize))) {
     // The packet's password may have made the session secure.
-    const TransferContext identified = CurrentTransferContext();
-    context_.Secure = identified.Secure;
-    context_.InboundDirectory = identified.InboundDirectory;
+    line_.Session().TakeIdentifiedCaller(context_);
     return true;
   }
   line_.Write(AsBytes(std::string(kRefusal) + WordToHex(Crc16Of(AsBytes(kRefusal))) + ascii::kCr));
@@ -103,14 +100,14 @@ bool BlockTarget::PlaceUnderAnnouncedName(bool can_resync) {
 
   const std::string short_name = MakeShortFileName(announced_.Name);
   if (short_name.empty()) {  // it would name the directory itself
-    LogNameInventFailed(announced_.Name);
+    LogNameInventFailed(line_.Session(), announced_.Name);
     return false;
   }
   return Place(ReceivePath(context_, short_name), rules);
 }
 
 bool BlockTarget::Place(const std::string& wanted_path, PlacementRules rules) {
-  place_ = PlaceFile(wanted_path, announced_, rules);
+  place_ = PlaceFile(line_.Session(), wanted_path, announced_, rules);
   if (!place_) return false;
   line_.NoteFile(place_->Path);
 
@@ -121,7 +118,7 @@ bool BlockTarget::Place(const std::string& wanted_path, PlacementRules rules) {
   } else if (place_->Existing == ExistingFile::kPartial) {
     expected_block_ = std::max<int64_t>(BlockCount(place_->Size), 1);  // its last block comes again
     progress_->ResumeFrom(BlockOffset(expected_block_));
-    LogResuming(progress_->Start(), place_->Path);
+    LogResuming(line_.Session(), progress_->Start(), place_->Path);
   }
   return true;
 }

@@ -56,7 +56,7 @@ class FileReceiver {
   Step TakeStart() {
     if (check_ == BlockCheck::kCrc && (errors_ == kErrorsThatGiveUpCrc || DeadlinePassed(give_up_crc_))) {
       check_ = BlockCheck::kChecksum;
-      TheSessionWindow().LogLine("% Switched to Checksum mode");
+      line_.Session().LogLine("% Switched to Checksum mode");
       return RequestBlock();
     }
 
@@ -84,7 +84,7 @@ class FileReceiver {
     const HeaderBlock header = HeaderBlock::Decode(data, form);
     sealink_ = form == HeaderForm::kSeaLink;
     resync_ = header.ResyncSupported && !g_options.NoResync;
-    ShowXmodemProtocol(sealink_ ? TransferProtocolLetter::kSealink : TransferProtocolLetter::kTelink);
+    ShowXmodemProtocol(line_.Session(), sealink_ ? TransferProtocolLetter::kSealink : TransferProtocolLetter::kTelink);
     NoteRemoteProgram(header.Program);
     if (!target_.Announce(header.File, resync_)) return Abort();
 
@@ -95,15 +95,14 @@ class FileReceiver {
     }
     NoteStarted();
     overdrive_ = header.OverdriveOffered && LineSuitsOverdrive(line_);
-    if (overdrive_) ShowXmodemProtocol(TransferProtocolLetter::kSealinkOverdrive);
+    if (overdrive_) ShowXmodemProtocol(line_.Session(), TransferProtocolLetter::kSealinkOverdrive);
     return Step::kGoOn;
   }
 
   // An EMSI handshake has told more than a header can.
   void NoteRemoteProgram(const std::string& program) const {
     if (!g_program.TerminalModeActive && (IsEmsi(context_.Type) || TrimBlanks(program).empty())) return;
-    g_session.RemoteMailerText = TrimBlanks(program);
-    TheSessionWindow().MarkStatusDirty();
+    line_.Session().NoteRemoteMailer(TrimBlanks(program));
   }
 
   void NoteStarted() {
@@ -132,7 +131,7 @@ class FileReceiver {
   // which they count as an error, so they get what a receiver without Overdrive gives, up to the end of the file.
   Step AnswerWaitingSender() {
     overdrive_ = false;
-    ShowXmodemProtocol(TransferProtocolLetter::kSealink);
+    ShowXmodemProtocol(line_.Session(), TransferProtocolLetter::kSealink);
     Acknowledge(target_.ExpectedBlock() - 1);
     return Step::kGoOn;
   }
@@ -176,7 +175,7 @@ class FileReceiver {
     block.Number = number[0];
     if (number[1] != Complement(block.Number)) return std::nullopt;
     if (check_bytes == ComputeBlockCheck(block.Data, check)) return block;
-    (check == BlockCheck::kCrc ? LogCrcError : LogChecksumError)(block.Number);
+    (check == BlockCheck::kCrc ? LogCrcError : LogChecksumError)(line_.Session(), block.Number);
     return std::nullopt;
   }
 

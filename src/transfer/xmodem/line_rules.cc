@@ -14,17 +14,16 @@ constexpr int kAbortLength = 10;
 
 }  // namespace
 
-void BeginXmodemCall() {
-  TheSessionWindow().Reset();
-  ShowXmodemProtocol(TransferProtocolLetter::kXmodem);
+void BeginXmodemCall(TransferSession& session) {
+  session.Reset();
+  ShowXmodemProtocol(session, TransferProtocolLetter::kXmodem);
   TouchAliveSemaphore();
 }
 
-void ShowXmodemProtocol(TransferProtocolLetter letter) {
-  SessionWindow& window = TheSessionWindow();
-  window.SetProtocol(letter);
-  window.SetBlockSize(kBlockSize);
-  window.Draw();
+void ShowXmodemProtocol(TransferSession& session, TransferProtocolLetter letter) {
+  session.SetProtocol(letter);
+  session.SetBlockSize(kBlockSize);
+  session.Draw();
 }
 
 bool LineSuitsOverdrive(TransferLine& line) {
@@ -45,7 +44,7 @@ void AbortXmodem(TransferLine& line, HangUp hang_up) {
   line->PurgeOutput();
   for (int i = 0; i < kAbortLength && line->Carrier(); ++i) {
     line.Write(ascii::kCan);
-    RefreshSessionElapsed();
+    line.Session().Refresh();
     DelayTenths(1);
   }
   line->PurgeInput();
@@ -59,7 +58,7 @@ void ConcludeBrokenLine(TransferLine& line, std::string_view file, HangUp on_ope
   } else if (line.Stalled()) {
     AbortXmodem(line, HangUp::kYes);
   } else if (!line->Carrier()) {
-    LogCarrierLost(file);
+    LogCarrierLost(line.Session(), file);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "foundation/status/session_window.h"
+#include "foundation/status/protocol_letter.h"
 #include "transfer/support/transfer_line.h"
 
 namespace qx {
@@ -13,10 +13,10 @@ namespace qx {
 // Errors in a row that a transfer survives.
 inline constexpr int kMaxBlockErrors = 10;
 
-// Clears the session window for a new call.
-void BeginXmodemCall();
+// Clears the session's window for a new call.
+void BeginXmodemCall(TransferSession& session);
 
-void ShowXmodemProtocol(TransferProtocolLetter letter);
+void ShowXmodemProtocol(TransferSession& session, TransferProtocolLetter letter);
 
 // Running without acknowledgements pays only on a fast line or one that corrects its own errors.
 bool LineSuitsOverdrive(TransferLine& line);

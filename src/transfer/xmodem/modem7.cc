@@ -2,7 +2,6 @@
 
 #include <numeric>
 
-#include "foundation/status/session_window.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/strings.h"
 #include "transfer/support/transfer_log.h"
@@ -39,22 +38,22 @@ bool AwaitNak(TransferLine& line, Deadline deadline) {
 
 bool OfferName(TransferLine& line, std::string_view field) {
   line.Write(ascii::kAck);
-  TheSessionWindow().LogLine("Sending Modem7 filename");
+  line.Session().LogLine("Sending Modem7 filename");
   for (const char character : field) {
     line->PurgeInput();
     line.Write(static_cast<uint8_t>(character));
     if (!line.DropUntil(ascii::kAck, SetDeadline(kCharacterAckTenths))) return false;
   }
 
-  TheSessionWindow().LogLine("Sending Modem7 filename checksum");
+  line.Session().LogLine("Sending Modem7 filename checksum");
   line.Write(ascii::kSub);
-  TheSessionWindow().LogLine("Waiting for Modem7 filename checksum");
+  line.Session().LogLine("Waiting for Modem7 filename checksum");
   const std::optional<uint8_t> checksum = line.Read(SetDeadline(kChecksumTenths));
   if (checksum == NameChecksum(field)) return true;
   if (checksum) {
-    LogTransferDetail("Modem7 filename checksum error");
+    LogTransferDetail(line.Session(), "Modem7 filename checksum error");
   } else {
-    TheSessionWindow().LogLine("? No Modem7 filename checksum received");
+    line.Session().LogLine("? No Modem7 filename checksum received");
   }
   return false;
 }
@@ -75,7 +74,7 @@ std::string RebuildName(std::string_view characters) {
 
 // None when the exchange must start again.
 std::optional<std::string> CollectName(TransferLine& line, Deadline limit) {
-  TheSessionWindow().LogLine("Receiving Modem7 filename");
+  line.Session().LogLine("Receiving Modem7 filename");
   std::string characters;
   while (!DeadlinePassed(limit)) {
     const std::optional<uint8_t> byte = line.Read(SetDeadline(kCharacterTenths));
@@ -87,7 +86,7 @@ std::optional<std::string> CollectName(TransferLine& line, Deadline limit) {
       return RebuildName(characters);
     }
     if (*byte < ' ' || byte == ascii::kDel) {
-      TheSessionWindow().LogLine("? Illegal character in filename (" + std::to_string(*byte) + ")");
+      line.Session().LogLine("? Illegal character in filename (" + std::to_string(*byte) + ")");
     } else {
       characters += static_cast<char>(*byte);
       line.Write(ascii::kAck);
@@ -117,7 +116,7 @@ bool SendModem7Name(TransferLine& line, std::string_view name) {
     }
     line.Write(kNameRejected);
   }
-  if (!line.Aborted()) TheSessionWindow().LogLine("? Unable to transmit Modem7 filename");
+  if (!line.Aborted()) line.Session().LogLine("? Unable to transmit Modem7 filename");
   return false;
 }
 

@@ -28,7 +28,7 @@ SenderStart AwaitSender(TransferLine& line, int wait_tenths) {
   while (!line.Broken() && !DeadlinePassed(wait) && !DeadlinePassed(limit)) {
     if (DeadlinePassed(repeat)) {
       line.Write(kCrcRequest);
-      LogSyncWithSender();
+      LogSyncWithSender(line.Session());
       repeat = SetDeadline(kRepeatTenths);
     }
     if (!line.AwaitInput(repeat)) continue;
@@ -38,7 +38,7 @@ SenderStart AwaitSender(TransferLine& line, int wait_tenths) {
     if (byte == ascii::kEot || byte == ascii::kSub) return SenderStart::kEndOfBatch;
     if (byte == ascii::kEnq) line.Write(ascii::kEtb);
     if (byte == ascii::kNul) {
-      LogRemoteWantsTime();
+      LogRemoteWantsTime(line.Session());
       wait = SetDeadline(kMoreTimeTenths);
     }
   }
@@ -54,14 +54,14 @@ ReceiveOutcome ReceiveNext(const TransferContext& context, const XmodemReceiveOp
     if (fts1 || (g_program.TerminalModeActive && options.Variant == XmodemVariant::kTelink))
       name = ReceiveModem7Name(line);
     if (!name) {
-      TheSessionWindow().LogLine("? Unable to retrieve filename");
+      line.Session().LogLine("? Unable to retrieve filename");
       return ReceiveOutcome::kFailed;
     }
     if (name->empty()) start = SenderStart::kEndOfBatch;
-    ShowXmodemProtocol(TransferProtocolLetter::kTelink);
+    ShowXmodemProtocol(line.Session(), TransferProtocolLetter::kTelink);
   }
   if (start == SenderStart::kEndOfBatch) {
-    LogSessionCompleted();
+    LogSessionCompleted(line.Session());
     return ReceiveOutcome::kBatchDone;
   }
 
@@ -75,10 +75,10 @@ ReceiveOutcome ReceiveNext(const TransferContext& context, const XmodemReceiveOp
 
 ReceiveOutcome XmodemFamilyReceive(const TransferContext& context, const XmodemReceiveOptions& options) {
   g_transfer.ReceiveCleanEnd = true;
-  BeginXmodemCall();
-  if (TransferCancelledBySemaphore()) return ReceiveOutcome::kFailed;
+  TransferLine line(context);
+  BeginXmodemCall(line.Session());
+  if (line.CancelledBySemaphore()) return ReceiveOutcome::kFailed;
 
-  TransferLine line(*context.Line);
   line->PurgeInput();
   line.DropUntilQuiet(kQuietTenths, SetDeadline(kDrainTenths));
   const ReceiveOutcome outcome = ReceiveNext(context, options, line);

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "foundation/status/session_window.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/checksums.h"
 #include "foundation/text/numbers.h"
@@ -23,8 +22,8 @@ constexpr int kResendTenths = 100;
 constexpr int kDataTenths = 50;
 constexpr int kAfterNakTenths = 5;
 
-std::nullopt_t Refuse(std::string_view reason) {
-  LogTransferDetail(reason);
+std::nullopt_t Refuse(TransferSession& session, std::string_view reason) {
+  LogTransferDetail(session, reason);
   return std::nullopt;
 }
 
@@ -63,20 +62,22 @@ std::optional<ResyncResult> AwaitAnswer(TransferLine& line, int64_t block, bool 
 }  // namespace
 
 std::optional<int64_t> ReceiveResyncPacket(TransferLine& line) {
-  TheSessionWindow().LogLine("Receiving RESYNC packet");
+  line.Session().LogLine("Receiving RESYNC packet");
   const Deadline deadline = SetDeadline(kPacketTenths);
   std::string digits;
   for (std::optional<uint8_t> byte; (byte = line.Read(deadline)) != ascii::kEtx;) {
-    if (!byte) return Refuse("Timeout receiving RESYNC packet");
-    if (*byte < '0' || *byte > '9' || digits.size() == kMaxTextLength) return Refuse("Bad character in RESYNC packet");
+    if (!byte) return Refuse(line.Session(), "Timeout receiving RESYNC packet");
+    if (*byte < '0' || *byte > '9' || digits.size() == kMaxTextLength)
+      return Refuse(line.Session(), "Bad character in RESYNC packet");
     digits += static_cast<char>(*byte);
   }
 
   const std::optional<uint8_t> low = line.Read(SetDeadline(kCrcByteTenths));
   const std::optional<uint8_t> high = line.Read(SetDeadline(kCrcByteTenths));
-  if (!low || !high || (*high << 8 | *low) != Crc16Of(AsBytes(digits))) return Refuse("CRC error in RESYNC packet");
+  if (!low || !high || (*high << 8 | *low) != Crc16Of(AsBytes(digits)))
+    return Refuse(line.Session(), "CRC error in RESYNC packet");
   if (const std::optional<int32_t> block = ParseInteger(digits)) return *block;
-  return Refuse("Invalid RESYNC: " + digits);
+  return Refuse(line.Session(), "Invalid RESYNC: " + digits);
 }
 
 ResyncResult RequestResync(TransferLine& line, int64_t block, bool behind_last_block) {
@@ -88,7 +89,7 @@ ResyncResult RequestResync(TransferLine& line, int64_t block, bool behind_last_b
       SendPacket(line, packet);
       if (const std::optional<ResyncResult> result = AwaitAnswer(line, block, behind_last_block)) return *result;
     }
-    TheSessionWindow().LogLine("% No ACK for RESYNC packet");
+    line.Session().LogLine("% No ACK for RESYNC packet");
   }
   return ResyncResult::kFailed;
 }

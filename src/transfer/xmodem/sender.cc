@@ -21,8 +21,8 @@ constexpr int kEndOfBatchTenths = 100;
 bool IsRequest(std::optional<uint8_t> byte) { return byte && (*byte == ascii::kNak || *byte == kCrcRequest); }
 
 TransferLine SenderLine(const TransferContext& context) {
-  return TransferLine(*context.Line, g_program.TerminalModeActive ? TransferLine::KeyboardLock::kIgnored
-                                                                  : TransferLine::KeyboardLock::kObeyed);
+  return TransferLine(context, g_program.TerminalModeActive ? TransferLine::KeyboardLock::kIgnored
+                                                            : TransferLine::KeyboardLock::kObeyed);
 }
 
 HangUp HangUpForKey(const TransferLine& line) { return line.AbortedWithAltX() ? HangUp::kYes : HangUp::kNo; }
@@ -39,7 +39,7 @@ std::optional<uint8_t> AwaitStart(TransferLine& line, XmodemVariant variant) {
       return byte;
     }
   }
-  if (!line.Broken()) LogCannotInitiate();
+  if (!line.Broken()) LogCannotInitiate(line.Session());
   return std::nullopt;
 }
 
@@ -47,7 +47,7 @@ std::optional<SendPlan> AgreeOnPlan(const TransferContext& context, TransferLine
                                     XmodemVariant variant) {
   const std::optional<uint8_t> start = AwaitStart(line, variant);
   if (!start) return std::nullopt;
-  if (variant == XmodemVariant::kXmodem) return SendPlan{std::nullopt, SettleCheck(*start)};
+  if (variant == XmodemVariant::kXmodem) return SendPlan{std::nullopt, SettleCheck(line.Session(), *start)};
 
   const bool overdrive =
       (!g_program.TerminalModeActive || variant == XmodemVariant::kSeaLink) && LineSuitsOverdrive(line);
@@ -55,7 +55,7 @@ std::optional<SendPlan> AgreeOnPlan(const TransferContext& context, TransferLine
 
   const bool with_name = g_program.TerminalModeActive || context.Type != SessionType::kDietIfna;
   if (with_name && !SendModem7Name(line, FileNamePart(name))) return std::nullopt;
-  ShowXmodemProtocol(TransferProtocolLetter::kTelink);
+  ShowXmodemProtocol(line.Session(), TransferProtocolLetter::kTelink);
   return SendPlan{HeaderForm::kTelink, std::nullopt, overdrive};
 }
 
@@ -64,7 +64,7 @@ SendOutcome SendFile(const TransferContext& context, TransferLine& line, std::st
   const std::optional<SendPlan> plan = AgreeOnPlan(context, line, send_as, variant);
   if (!plan) return SendOutcome::kFailed;
 
-  OutgoingFile file;
+  OutgoingFile file(line.Session());
   if (const std::optional<SendOutcome> outcome = file.Open(path)) {
     if (outcome == SendOutcome::kCannotOpen) AbortXmodem(line, HangUp::kYes);
     return *outcome;
@@ -76,10 +76,10 @@ SendOutcome SendFile(const TransferContext& context, TransferLine& line, std::st
 
 SendOutcome XmodemFamilySend(const TransferContext& context, std::string_view path, std::string_view send_as,
                              XmodemVariant variant) {
-  BeginXmodemCall();
-  if (TransferCancelledBySemaphore()) return SendOutcome::kFailed;
-
   TransferLine line = SenderLine(context);
+  BeginXmodemCall(line.Session());
+  if (line.CancelledBySemaphore()) return SendOutcome::kFailed;
+
   line.NoteFile(path);
   const std::string name = send_as.empty() ? UpperCaseStr(StripPathFromName(path)) : std::string(send_as);
   const SendOutcome outcome = SendFile(context, line, path, name, variant);
@@ -88,9 +88,9 @@ SendOutcome XmodemFamilySend(const TransferContext& context, std::string_view pa
 }
 
 bool XmodemFamilyEndBatch(const TransferContext& context) {
-  BeginXmodemCall();
-  LogSessionCompleted();
   TransferLine line = SenderLine(context);
+  BeginXmodemCall(line.Session());
+  LogSessionCompleted(line.Session());
   const Deadline deadline = SetDeadline(kEndOfBatchTenths);
   std::optional<uint8_t> byte;
   while (!IsRequest(byte) && !line.Broken() && !DeadlinePassed(deadline)) byte = line.Read(deadline);
@@ -100,10 +100,10 @@ bool XmodemFamilyEndBatch(const TransferContext& context) {
     return false;
   }
   if (!line->Carrier()) {
-    TheSessionWindow().LogLine("? Carrier lost");
+    line.Session().LogLine("? Carrier lost");
     return true;
   }
-  if (!IsRequest(byte)) TheSessionWindow().LogLine("% No NAK for final EOT!");
+  if (!IsRequest(byte)) line.Session().LogLine("% No NAK for final EOT!");
   line.Write(ascii::kEot);
   return true;
 }

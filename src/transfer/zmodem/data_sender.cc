@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/status/session_window.h"
 #include "foundation/text/strings.h"
 #include "transfer/support/transfer_log.h"
 
@@ -91,7 +90,7 @@ std::optional<FrameEnd> DataSender::SendSubpacket(size_t& window_left) {
 
   position_ += static_cast<int64_t>(*count);
   link_.Sizes.NoteSubpacketSent();
-  TheSessionWindow().SetBlockSize(static_cast<int>(*count));
+  link_.Session().SetBlockSize(static_cast<int>(*count));
   progress_.Advance(position_);
   link_.Line.NotePosition(position_);
   return end;
@@ -101,13 +100,13 @@ std::optional<FrameEnd> DataSender::SendSubpacket(size_t& window_left) {
 Frame DataSender::SendEndOfFile() {
   for (int round = 0; round < kEofRounds && eofs_sent_ < kMaxEofs && !link_.Line.Broken(); ++round) {
     ++eofs_sent_;
-    LogWaitingEofAck();
+    LogWaitingEofAck(link_.Session());
     link_.Writer.SendBinHeader(Frame::kEof, static_cast<uint32_t>(position_));
     const Frame answer = GetInSync(kEofSyncTries);
     if (answer == Frame::kRInit || answer == Frame::kSkip || answer == Frame::kRPos || IsRefusal(answer)) return answer;
     if (answer != Frame::kTimeout && answer != Frame::kAck) break;
   }
-  TheSessionWindow().LogLine("? Unable to end Zmodem session");
+  link_.Session().LogLine("? Unable to end Zmodem session");
   link_.Writer.CancelTransfer();
   return Frame::kError;
 }
@@ -142,7 +141,7 @@ Frame DataSender::GetInSync(int tries) {
 bool DataSender::Reposition(int64_t position) {
   repeated_requests_ = position == last_requested_ ? repeated_requests_ + 1 : 0;
   if (repeated_requests_ >= kMaxRepeatedRequests) {
-    LogTooManyErrors();
+    LogTooManyErrors(link_.Session());
     return false;
   }
   last_requested_ = position;
@@ -156,9 +155,9 @@ void DataSender::BackOffAndResend() {
   link_.Line->PurgeOutput();
   link_.Sizes.BackOff(position_ == 0);
   DelayTenths(kBackOffTenths);
-  TheSessionWindow().SetBlockSize(static_cast<int>(link_.Sizes.Current()));
-  TheSessionWindow().SetFilePos(position_);
-  TheSessionWindow().LogLine("% Resending from " + std::to_string(position_));
+  link_.Session().SetBlockSize(static_cast<int>(link_.Sizes.Current()));
+  link_.Session().SetFilePos(position_);
+  link_.Session().LogLine("% Resending from " + std::to_string(position_));
   link_.Line.NotePosition(position_);
   DelayTenths(kBackOffTenths);
   link_.Line->PurgeInput();

@@ -16,8 +16,9 @@ namespace qx {
 
 // The two directions of the line, and what the receiver can take.
 struct SenderLink {
-  explicit SenderLink(Connection& connection)
-      : Line(connection), Reader(Line), Writer(Line, g_session.ZmodemRealEscape) {}
+  explicit SenderLink(const TransferContext& context) : Line(context), Reader(Line), Writer(Line, context.RealEscape) {}
+
+  TransferSession& Session() { return Line.Session(); }
 
   TransferLine Line;
   FrameReader Reader;

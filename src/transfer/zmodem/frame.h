@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "foundation/status/session_window.h"
+#include "foundation/status/protocol_letter.h"
 #include "foundation/text/ascii.h"
 
 namespace qx {

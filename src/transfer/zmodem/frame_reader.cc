@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/status/session_window.h"
 #include "foundation/text/strings.h"
 
 namespace qx {
@@ -84,7 +83,7 @@ class FrameReader::Hunt {
 
   std::optional<FrameHeader> CountGarbage() {
     if (--garbage_left_ > 0) return std::nullopt;
-    TheSessionWindow().LogLine("Maximum garbage count exceeded");
+    reader_.line_.Session().LogLine("Maximum garbage count exceeded");
     return FrameHeader{Frame::kError};
   }
 
@@ -198,7 +197,7 @@ FrameHeader FrameReader::ReadHexHeader() {
   for (size_t i = 0; i < bytes.size(); ++i) {
     const Symbol symbol = ReadHexByte();
     if (!symbol.IsByte()) {
-      if (i > 0) TheSessionWindow().LogLine("Header data timeout");
+      if (i > 0) line_.Session().LogLine("Header data timeout");
       return {symbol.Failure};
     }
     bytes[i] = symbol.Value;
@@ -237,7 +236,7 @@ std::optional<Frame> FrameReader::ReadCrc(FrameCrc crc, std::string_view error_t
 }
 
 void FrameReader::LogAtPosition(std::string_view text) const {
-  TheSessionWindow().LogLine(std::string(text) + std::to_string(position_));
+  line_.Session().LogLine(std::string(text) + std::to_string(position_));
 }
 
 }  // namespace qx

@@ -3,8 +3,6 @@
 #include <cassert>
 #include <utility>
 
-#include "foundation/status/session_window.h"
-
 namespace qx {
 namespace {
 
@@ -90,13 +88,13 @@ void FrameWriter::CancelTransfer() {
   line_->PurgeOutput();
   if (line_->Carrier()) {
     send_burst();
-    RefreshSessionElapsed();
+    line_.Session().Refresh();
     DelayTenths(kCancelPauseTenths);
     send_burst();
     line_.HangUp();
   }
   line_->PurgeInput();
-  RefreshSessionElapsed();
+  line_.Session().Refresh();
 }
 
 void FrameWriter::PutHex(std::span<const uint8_t> bytes) {

@@ -3,10 +3,8 @@
 #include "foundation/files/paths.h"
 #include "foundation/log/log.h"
 #include "foundation/process/program.h"
-#include "foundation/status/session_window.h"
 #include "foundation/text/strings.h"
 #include "platform/host_path.h"
-#include "startup/activity_monitor.h"
 #include "startup/semaphores.h"
 #include "transfer/naming/received_names.h"
 #include "transfer/support/file_progress.h"
@@ -42,8 +40,10 @@ enum class FileEnd : uint8_t {
 
 // The two directions of the line, and the string that makes the sender listen.
 struct ReceiverLink {
-  explicit ReceiverLink(Connection& connection)
-      : Line(connection), Reader(Line), Writer(Line, g_session.ZmodemRealEscape) {}
+  explicit ReceiverLink(const TransferContext& context)
+      : Line(context), Reader(Line), Writer(Line, context.RealEscape) {}
+
+  TransferSession& Session() { return Line.Session(); }
 
   // Whatever waits in the input was sent before the remote can have seen this header.
   void Answer(Frame type, int64_t position = 0) {
@@ -61,7 +61,7 @@ struct ReceiverLink {
 class DataReceiver {
  public:
   DataReceiver(ReceiverLink& link, IncomingFile& file, int64_t size)
-      : link_(link), file_(file), progress_(size, file.Position(), link.Line->BitRate()) {}
+      : link_(link), file_(file), progress_(link.Session(), size, file.Position(), link.Line->BitRate()) {}
 
   FileEnd Run() {
     AskForData();
@@ -80,7 +80,7 @@ class DataReceiver {
         return Retry(link_.Attention);
       case Frame::kEof:
         if (in_place) return Complete();
-        TheSessionWindow().LogLine("Nonsense end of file received, ignored");
+        link_.Session().LogLine("Nonsense end of file received, ignored");
         return std::nullopt;
       case Frame::kFile:  // the sender has missed our ZRPOS
         link_.Reader.ReceiveData();
@@ -101,7 +101,7 @@ class DataReceiver {
     while (true) {
       const Subpacket subpacket = link_.Reader.ReceiveData();
       if (!subpacket.End) return HandleFailure(subpacket.Failure);
-      if (errors_ > 0) TheSessionWindow().LogLine("Receiving data");
+      if (errors_ > 0) link_.Session().LogLine("Receiving data");
       errors_ = 0;
 
       if (!file_.Write(subpacket.Data)) return FileEnd::kDiskFailed;
@@ -127,7 +127,7 @@ class DataReceiver {
       case Frame::kCan:
       case Frame::kFErr:
       case Frame::kAbort:
-        LogAbortedByRemote();
+        LogAbortedByRemote(link_.Session());
         return FileEnd::kLineFailed;
       default:
         return FileEnd::kLineFailed;
@@ -149,14 +149,14 @@ class DataReceiver {
   FileEnd Complete() {
     const std::string text = RcvdLogText(file_.Path(), progress_.Finish(file_.Position()));
     if (!file_.Commit()) return FileEnd::kDiskFailed;
-    TheSessionWindow().StatusText(text);
-    TheSessionWindow().LogLine(text);
+    link_.Session().StatusText(text);
+    link_.Session().LogLine(text);
     CommitLog();
     return FileEnd::kReceived;
   }
 
   FileEnd RefuseFile() {
-    LogSkipFile(file_.Path());
+    LogSkipFile(link_.Session(), file_.Path());
     file_.Discard();
     link_.Answer(Frame::kSkip);
     link_.Line.DropUntilQuiet(kQuietTenths, SetDeadline(kRefusalDrainTenths));
@@ -164,11 +164,11 @@ class DataReceiver {
   }
 
   void ShowRetry(std::string_view text) const {
-    TheSessionWindow().LogLine(std::string(text) + ", retry " + std::to_string(errors_ + 1));
+    link_.Session().LogLine(std::string(text) + ", retry " + std::to_string(errors_ + 1));
   }
 
   void ShowProgress(size_t subpacket_size) {
-    TheSessionWindow().SetBlockSize(static_cast<int>(subpacket_size));
+    link_.Session().SetBlockSize(static_cast<int>(subpacket_size));
     progress_.Advance(file_.Position());
     link_.Reader.SetPosition(file_.Position());
     link_.Line.NotePosition(file_.Position());
@@ -183,12 +183,12 @@ class DataReceiver {
 class BatchReceiver {
  public:
   BatchReceiver(const TransferContext& context, KeepAliveWait keep_alive)
-      : context_(context), keep_alive_(keep_alive), link_(*context.Line) {}
+      : context_(context), keep_alive_(keep_alive), link_(context) {}
 
   bool Run() {
     g_transfer.ReceiveCleanEnd = true;
-    TheSessionWindow().Reset();
-    TheSessionWindow().Draw();
+    link_.Session().Reset();
+    link_.Session().Draw();
     link_.Line->PurgeOutput();
     link_.Line->PurgeInput();
     TouchAliveSemaphore();
@@ -214,12 +214,12 @@ class BatchReceiver {
     StartWait wait;
     for (int period = 0; period < kMaxStartPeriods; ++period) {
       while (!DeadlinePassed(wait.Period)) {
-        if (!wait.MoreTimeAsked) LogSyncWithSender();
+        if (!wait.MoreTimeAsked) LogSyncWithSender(link_.Session());
         link_.Writer.SendHexHeader(Frame::kRInit, kOurCapabilities);
         if (const std::optional<Frame> answer = ReadAnswerToRInit(wait)) return *answer;
       }
       if (!wait.MoreTimeAsked) {
-        LogCannotInitiate();
+        LogCannotInitiate(link_.Session());
         break;
       }
       wait = {.AnyKeepAlive = true};
@@ -259,9 +259,9 @@ class BatchReceiver {
   }
 
   // A single NUL may be noise.
-  static void TakeKeepAlive(StartWait& wait) {
+  void TakeKeepAlive(StartWait& wait) {
     if (wait.AnyKeepAlive) {
-      LogRemoteWantsTime();
+      LogRemoteWantsTime(link_.Session());
       DelayTenths(kPauseTenths);
       wait.MoreTimeAsked = true;
     }
@@ -277,7 +277,7 @@ class BatchReceiver {
       return false;
     }
     announced_ = DecodeFileInformation(subpacket.Data);
-    LogReceivingFile();
+    LogReceivingFile(link_.Session());
     return true;
   }
 
@@ -294,7 +294,7 @@ class BatchReceiver {
 
   // The sender answers our ZFIN with "OO".
   void AckSenderFinish() {
-    LogSessionCompleted();
+    LogSessionCompleted(link_.Session());
     g_transfer.ReceiveCleanEnd = true;
     link_.Line->PurgeInput();
     for (int i = 0; i < kFinishTries; ++i) {
@@ -307,8 +307,8 @@ class BatchReceiver {
 
   // False ends the batch.
   bool ReceiveFile() {
-    if (!g_program.TerminalModeActive) ReportActivity(ActivityCode::kIdle);
-    if (TransferCancelledBySemaphore()) return false;
+    if (!g_program.TerminalModeActive) link_.Session().NoteNotReceiving();
+    if (link_.Line.CancelledBySemaphore()) return false;
 
     const FileEnd end = PlaceAndReceiveFile();
     if (end == FileEnd::kDiskFailed) g_transfer.ReceiveCleanEnd = true;
@@ -320,12 +320,12 @@ class BatchReceiver {
   FileEnd PlaceAndReceiveFile() {
     const std::string short_name = MakeShortFileName(announced_.Name);
     if (short_name.empty()) {  // it would name the directory itself
-      LogSkipFile(announced_.Name);
+      LogSkipFile(link_.Session(), announced_.Name);
       return Decline(FileEnd::kSkipped);
     }
 
     const std::string wanted_path = ReceivePath(context_, short_name);
-    const std::optional<Placement> place = PlaceFile(wanted_path, announced_, {});
+    const std::optional<Placement> place = PlaceFile(link_.Session(), wanted_path, announced_, {});
     if (!place) return LogIncomplete(wanted_path, 0, Decline(FileEnd::kDiskFailed));
     if (place->Existing == ExistingFile::kIdentical) {
       AcceptIdenticalFile(context_, place->Path, announced_);
@@ -335,7 +335,7 @@ class BatchReceiver {
     std::optional<int64_t> resume_from;
     if (place->Existing == ExistingFile::kPartial) {
       resume_from = place->Size;
-      LogResuming(place->Size, FileNamePart(place->Path));
+      LogResuming(link_.Session(), place->Size, FileNamePart(place->Path));
       CommitLog();
     }
     IncomingFile file(context_, place->Path, announced_);
@@ -349,7 +349,7 @@ class BatchReceiver {
 
   FileEnd ReceiveInto(IncomingFile& file) {
     link_.Line.NoteFile(FileNamePart(file.Path()));
-    TheSessionWindow().SetProtocol(ProtocolLetter(link_.Reader.Check()));
+    link_.Session().SetProtocol(ProtocolLetter(link_.Reader.Check()));
     const FileEnd end = DataReceiver(link_, file, announced_.Size).Run();
     if (end == FileEnd::kReceived || end == FileEnd::kSkipped) return end;
     return LogIncomplete(file.Path(), file.Position(), end);
@@ -362,8 +362,8 @@ class BatchReceiver {
     return why;
   }
 
-  static FileEnd LogIncomplete(std::string_view path, int64_t position, FileEnd why) {
-    TheSessionWindow().LogLine("? Rcvd " + HostPath(path) + ", " + std::to_string(position) + "b (incomplete)");
+  FileEnd LogIncomplete(std::string_view path, int64_t position, FileEnd why) {
+    link_.Session().LogLine("? Rcvd " + HostPath(path) + ", " + std::to_string(position) + "b (incomplete)");
     return why;
   }
 

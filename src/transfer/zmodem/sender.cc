@@ -3,7 +3,6 @@
 #include <string>
 
 #include "foundation/files/paths.h"
-#include "foundation/status/session_window.h"
 #include "foundation/text/bytes.h"
 #include "foundation/text/strings.h"
 #include "startup/config/options.h"
@@ -26,16 +25,14 @@ constexpr int kFileTries = 15;
 constexpr int kFinishTenths = 200;
 constexpr int kAfterFinishTenths = 3;
 
-// What the receiver said in the ZRINIT that began the batch; it holds for the calls that follow.
-struct ReceiverCapabilities {
-  FrameCheck Check = FrameCheck::kCrc16;
-  size_t BufferSize = 0;
-};
-ReceiverCapabilities g_receiver;
+FrameCheck CheckOf(const ZmodemReceiverCapabilities& receiver) {
+  return receiver.Crc32 ? FrameCheck::kCrc32 : FrameCheck::kCrc16;
+}
 
 class BatchSender {
  public:
-  BatchSender(const TransferContext& context, ZmodemSendOptions options) : options_(options), link_(*context.Line) {
+  BatchSender(const TransferContext& context, ZmodemReceiverCapabilities& receiver, ZmodemSendOptions options)
+      : options_(options), receiver_(receiver), link_(context), file_(link_.Session()) {
     if (options.LargeFrames && context.Protocol != SessionProtocol::kZmodem && !g_options.EzMod) {
       link_.Sizes = FrameSizes(link_.Line->BitRate(), link_.Line->HasErrorCorrection());
     }
@@ -56,7 +53,7 @@ class BatchSender {
 
   bool EndBatch() {
     if (!Begin()) return false;
-    LogSessionCompleted();
+    LogSessionCompleted(link_.Session());
     const Deadline deadline = SetDeadline(kFinishTenths);
     while (!DeadlinePassed(deadline)) {
       link_.Writer.SendBinHeader(Frame::kFin);
@@ -73,20 +70,21 @@ class BatchSender {
 
  private:
   bool Begin() {
-    TheSessionWindow().Reset();
-    TheSessionWindow().Draw();
+    link_.Session().Reset();
+    link_.Session().Draw();
     link_.Line.AwaitOutputEmpty(SetDeadline(kDrainTenths));
-    if (!link_.Line->Carrier() || TransferCancelledBySemaphore()) return false;
+    if (!link_.Line->Carrier() || link_.Line.CancelledBySemaphore()) return false;
     g_transfer.RemoteAbortedTransfer = false;
 
     if (options_.Initiate && !AwaitReceiver()) {
       link_.Writer.CancelTransfer();
       return false;
     }
-    link_.Writer.SetCheck(g_receiver.Check);
-    link_.Window = g_receiver.BufferSize;
-    if (link_.Sizes.ApplyReceiverBufferSize(g_receiver.BufferSize) && options_.Initiate) {
-      LogTransferDetail("Receiver requested maximum frame size of " + std::to_string(link_.Sizes.Maximum()) + " bytes");
+    link_.Writer.SetCheck(CheckOf(receiver_));
+    link_.Window = receiver_.BufferSize;
+    if (link_.Sizes.ApplyReceiverBufferSize(receiver_.BufferSize) && options_.Initiate) {
+      LogTransferDetail(link_.Session(),
+                        "Receiver requested maximum frame size of " + std::to_string(link_.Sizes.Maximum()) + " bytes");
     }
     TouchAliveSemaphore();
     return true;
@@ -98,14 +96,14 @@ class BatchSender {
     for (int i = 0; i < kInitiateTries; ++i) {
       const FrameHeader header = link_.Reader.GetHeader();
       if (header.Type == Frame::kRInit) {
-        g_receiver = {header.HasFlag(kCanCrc32) ? FrameCheck::kCrc32 : FrameCheck::kCrc16, header.BufferSize()};
+        receiver_ = {.Crc32 = header.HasFlag(kCanCrc32), .BufferSize = header.BufferSize()};
         return true;
       }
       if (header.Type == Frame::kLineBroken || header.Type == Frame::kCan) break;
       if (header.Type == Frame::kChallenge) {
         link_.Writer.SendHexHeader(Frame::kAck, header.Value);
       } else {
-        LogSyncWithReceiver();
+        LogSyncWithReceiver(link_.Session());
         link_.Writer.SendHexHeader(Frame::kRqInit);
       }
     }
@@ -133,20 +131,20 @@ class BatchSender {
   SendOutcome SendFrom(int64_t start, std::string_view name) {
     if (!file_.Seek(start)) return SendOutcome::kFailed;
     file_.Show(name);
-    TheSessionWindow().SetProtocol(ProtocolLetter(g_receiver.Check));
+    link_.Session().SetProtocol(ProtocolLetter(CheckOf(receiver_)));
     const bool receiver_has_file = start != 0 && start == file_.Size();
     if (start != 0) {
-      if (!receiver_has_file) LogResuming(start, file_.Path());
+      if (!receiver_has_file) LogResuming(link_.Session(), start, file_.Path());
       link_.Line->PurgeOutput();
       link_.Line.Write(ascii::kXon);
     }
-    LogSendingFile(file_.Path());
+    LogSendingFile(link_.Session(), file_.Path());
 
-    FileProgress progress(file_.Size(), start, link_.Line->BitRate());
+    FileProgress progress(link_.Session(), file_.Size(), start, link_.Line->BitRate());
     DataSender data(link_, file_, progress);
     const Frame answer = data.Run();
     const int64_t bytes = std::max<int64_t>(data.Position() - start, 0);
-    CountBytesSent(bytes);
+    CountBytesSent(link_.Session(), bytes);
     if (data.ReadFailed()) return SendOutcome::kReadError;
     if (answer != Frame::kRInit) return Conclude(answer);
     if (receiver_has_file) return Conclude(Frame::kSkip);
@@ -157,12 +155,12 @@ class BatchSender {
   // For a file that the receiver did not take to its end.
   SendOutcome Conclude(Frame answer) {
     if (answer == Frame::kSkip) {
-      LogReceiverSkip(file_.Path());
+      LogReceiverSkip(link_.Session(), file_.Path());
       return SendOutcome::kSent;
     }
     if (IsRefusal(answer)) {
       g_transfer.RemoteAbortedTransfer = answer != Frame::kCan;
-      LogAbortedByRemote();
+      LogAbortedByRemote(link_.Session());
     } else if (link_.Line.Aborted() || link_.Line.Stalled()) {
       link_.Writer.CancelTransfer();
     }
@@ -170,19 +168,20 @@ class BatchSender {
   }
 
   ZmodemSendOptions options_;
+  ZmodemReceiverCapabilities& receiver_;
   SenderLink link_;
   OutgoingFile file_;
 };
 
 }  // namespace
 
-SendOutcome ZmodemSend(const TransferContext& context, std::string_view path, std::string_view send_as,
-                       ZmodemSendOptions options) {
-  return BatchSender(context, options).SendFile(path, send_as);
+SendOutcome ZmodemSend(const TransferContext& context, ZmodemReceiverCapabilities& receiver, std::string_view path,
+                       std::string_view send_as, ZmodemSendOptions options) {
+  return BatchSender(context, receiver, options).SendFile(path, send_as);
 }
 
-bool ZmodemEndBatch(const TransferContext& context, ZmodemSendOptions options) {
-  return BatchSender(context, options).EndBatch();
+bool ZmodemEndBatch(const TransferContext& context, ZmodemReceiverCapabilities& receiver, ZmodemSendOptions options) {
+  return BatchSender(context, receiver, options).EndBatch();
 }
 
 }  // namespace qx

@@ -1,6 +1,7 @@
 // Zmodem, ZedZap and DirectZAP. A failure ends with the cancel sequence and, outside terminal mode, a hang-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,12 +15,19 @@ struct ZmodemSendOptions {
   bool TextMode = false;     // ask the receiver to convert line ends
 };
 
+// What the receiver said in the ZRINIT that began a batch. The caller holds one for each batch: the call with
+// `Initiate` learns it, and the sends and the end that follow go by it.
+struct ZmodemReceiverCapabilities {
+  bool Crc32 = false;
+  size_t BufferSize = 0;  // 0: no limit
+};
+
 // Sends one file of a batch under the name `send_as`, or under its own when that is empty.
-SendOutcome ZmodemSend(const TransferContext& context, std::string_view path, std::string_view send_as,
-                       ZmodemSendOptions options);
+SendOutcome ZmodemSend(const TransferContext& context, ZmodemReceiverCapabilities& receiver, std::string_view path,
+                       std::string_view send_as, ZmodemSendOptions options);
 
 // Ends a batch; an empty one needs `Initiate`.
-bool ZmodemEndBatch(const TransferContext& context, ZmodemSendOptions options);
+bool ZmodemEndBatch(const TransferContext& context, ZmodemReceiverCapabilities& receiver, ZmodemSendOptions options);
 
 // Whether the sender may put off the start of its batch with NUL bytes, as it does while it serves our requests.
 enum class KeepAliveWait : uint8_t { kNo, kYes };

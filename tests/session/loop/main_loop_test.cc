@@ -252,7 +252,7 @@ TEST_F(MainLoopTest, CommandFilesGetEveryArgumentInItsPlace) {
 TEST_F(MainLoopTest, MailIsUnpackedBeforeACallThatFollowsAtOnce) {
   Initialised().Say("RING").Hear("ATA").Then([this] {
     station_.Write("inbound/1.$00", test::MakePacket({{.Destination = {2, 280, 1, 0}, .Text = "Only copy"}}));
-    AppendReceivedList("1.$00", "1.pkt", /*secure=*/false);
+    ReceivedListWriter().Append("1.$00", "1.pkt", /*secure=*/false);
     g_pending.ReceivedMailPending = true;
   });
   RaiseCarrier().Say("CONNECT 9600/ARQ").Hear("EMSI_REQ");

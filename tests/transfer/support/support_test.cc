@@ -17,13 +17,13 @@ using namespace std::string_literals;
 TEST(ReceivedListTest, EverySessionStartsItsOwnList) {
   TransferStation station;
   station.Files.Write("system/QXRCVLST.TMP", "U left from before");
-  AppendReceivedList("A.$00", "Mail.pkt", true);
-  AppendReceivedList("", "nameless", true);
-  AppendReceivedList("LONGER THAN TWELVE", "", true);
+  ReceivedListWriter first;
+  first.Append("A.$00", "Mail.pkt", true);
+  first.Append("", "nameless", true);
+  first.Append("LONGER THAN TWELVE", "", true);
   EXPECT_EQ(station.Files.Read("system/QXRCVLST.TMP"), "S\5\010a.$00Mail.pkt\014\0longer than "s);
 
-  RestartReceivedList();
-  AppendReceivedList("B", "b", false);
+  ReceivedListWriter().Append("B", "b", false);
   EXPECT_EQ(station.Files.Read("system/QXRCVLST.TMP"), "U\1\1bb");
   DeleteReceivedList();
   EXPECT_FALSE(station.Files.Exists("system/QXRCVLST.TMP"));
@@ -34,7 +34,7 @@ TEST(ReceivedListTest, FailureEndsTheProgram) {
   for (const FileOperation operation : {FileOperation::kWrite, FileOperation::kSync}) {
     FileFaults faults;
     faults.Fail(operation, "QXRCVLST", KesErrorCode::kDiskFull);
-    EXPECT_EQ(CatchExit([] { AppendReceivedList("A", "a", false); }), ExitReason::kExternalError);
+    EXPECT_EQ(CatchExit([] { ReceivedListWriter().Append("A", "a", false); }), ExitReason::kExternalError);
     EXPECT_THAT(station.TakeLog(), testing::HasSubstr("! " + ReceivedListPath() + ": Disk full"));
   }
 }

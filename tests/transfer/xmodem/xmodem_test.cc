@@ -5,8 +5,10 @@
 
 #include "foundation/files/file_ops.h"
 #include "foundation/process/program.h"
+#include "foundation/status/call_state.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/deadline.h"
+#include "mail/send/session_transfer.h"
 #include "startup/config/options.h"
 #include "support/file_faults.h"
 #include "support/operator.h"

@@ -19,7 +19,7 @@ class ZmodemFramingTest : public testing::Test {
   std::string Written(bool real_escape, const std::function<void(FrameWriter&)>& write) {
     call_.Run(
         [&] {
-          TransferLine line(call_.Sender);
+          TransferLine line(WindowContext(call_.Sender));
           FrameWriter writer(line, real_escape);
           write(writer);
           line.AwaitOutputEmpty(kDeadlineOff);
@@ -31,7 +31,7 @@ class ZmodemFramingTest : public testing::Test {
   void Reading(const std::string& bytes, const std::function<void(FrameReader&)>& read) {
     call_.Run([&] { call_.Sender.Say(bytes); },
               [&] {
-                TransferLine line(call_.Receiver);
+                TransferLine line(WindowContext(call_.Receiver));
                 FrameReader reader(line);
                 read(reader);
               });

@@ -8,12 +8,13 @@
 
 #include "foundation/files/file_ops.h"
 #include "foundation/process/program.h"
+#include "foundation/status/call_state.h"
 #include "foundation/status/call_statistics.h"
 #include "foundation/text/strings.h"
+#include "mail/send/session_transfer.h"
 #include "support/file_faults.h"
 #include "support/operator.h"
 #include "support/transfer_station.h"
-#include "transfer/support/received_list.h"
 #include "transfer/support/transfer_state.h"
 #include "transfer/two_ends.h"
 #include "transfer/zmodem/frame_reader.h"
@@ -30,7 +31,7 @@ using testing::IsEmpty;
 using testing::Not;
 
 struct Peer {
-  explicit Peer(Connection& connection) : Line(connection) {}
+  explicit Peer(Connection& connection) : Line(WindowContext(connection)) {}
 
   FrameHeader Await(Frame type) {
     FrameHeader header;
@@ -67,14 +68,15 @@ class ZmodemTest : public testing::Test {
 
   void Send(const std::vector<File>& files) {
     const TransferContext context = station_.Context(call_.Sender);
+    ZmodemReceiverCapabilities receiver;
     ZmodemSendOptions options{.Initiate = true, .LargeFrames = true};
     outcomes_.clear();
     for (const File& file : files) {
-      outcomes_.push_back(ZmodemSend(context, file.Path, file.SendAs, options));
+      outcomes_.push_back(ZmodemSend(context, receiver, file.Path, file.SendAs, options));
       if (!BatchGoesOn(outcomes_.back())) return;
       options.Initiate = false;
     }
-    EXPECT_TRUE(ZmodemEndBatch(context, options));
+    EXPECT_TRUE(ZmodemEndBatch(context, receiver, options));
   }
 
   void Receive(KeepAliveWait keep_alive = KeepAliveWait::kNo) {
