@@ -14,6 +14,7 @@
 #include "mail/route/route_table.h"
 #include "mail/send/packer.h"
 #include "mail/send/send_list.h"
+#include "mail/send/session_transfer.h"
 #include "mail/unpack/unpacker.h"
 #include "nodelist_manager/compile/nodelist_compiler.h"
 #include "nodelist_manager/manager_state.h"
@@ -106,7 +107,7 @@ void FuzzRequest(const FuzzInput& input, FuzzStation& station) {
   Require(EnsureSendList(), "there is a send list");
 
   const Fence fence(station.Path(), {"IN/", "OUT/", "SYS/QX", "MAIL.LOG"});
-  RequestServer().ProcessRequests();
+  RequestServer(PortConnection()).ProcessRequests();
   const bool knows_password = ContainsIgnoreCase(RemoveChars(input.Body(), kControlChars), "SESAME");
   station.RequireSendsOnlyFrom({"OUT", "PUB/A.ZIP", "PUB/readme", knows_password ? "PUB/CLUB.ZIP" : "OUT"});
 }

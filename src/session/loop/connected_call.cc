@@ -19,6 +19,7 @@
 #include "mail/outbound/work_files.h"
 #include "mail/queue/file_queue.h"
 #include "mail/send/send_list.h"
+#include "mail/send/session_transfer.h"
 #include "session/call/caller_file.h"
 #include "session/call/connect_programs.h"
 #include "session/call/connect_progress_window.h"
@@ -91,7 +92,7 @@ bool ServeDataCall() {
 
 void ServeFaxCall() {
   if (g_mailer.Has(ExtraOption::kReceiveFaxInternally)) {
-    ReceiveFax();
+    ReceiveFax(PortConnection());
   } else if (g_mailer.FaxLevel >= kLowestProgramLevel) {
     RunConnectProgram(ConnectProgram::kFax);
     ForgetConnection();
