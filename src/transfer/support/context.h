@@ -15,7 +15,7 @@ namespace qx {
 struct TransferContext {
   Connection* Line = nullptr;
   TransferSession* Session = nullptr;
-  ReceivedListWriter* Received = nullptr;  // where files for the unpacker are listed; none lists nothing
+  ReceivedListWriter* Received = nullptr;  // where files for the unpacker are listed; needed outside terminal mode
   SessionType Type = SessionType::kNone;
   SessionProtocol Protocol = SessionProtocol::kNone;
   bool Secure = false;           // the mark of the received-files list

@@ -36,7 +36,7 @@ std::optional<ExistingFile> Compare(const FileInfo& existing, const AnnouncedFil
 void ListReceivedFile(const TransferContext& context, std::string_view path, const AnnouncedFile& announced) {
   if (g_program.TerminalModeActive) return;
   if (context.ForUnpacker && !g_options.NoUnpack && !path.ends_with(kRequestFileExtension)) {
-    if (context.Received) context.Received->Append(FileNamePart(path), announced.Name, context.Secure);
+    context.Received->Append(FileNamePart(path), announced.Name, context.Secure);
   }
   ++g_transfer_totals.FilesReceived;
 }
