@@ -14,6 +14,7 @@
 #include "session/handshake/handshake_line.h"
 #include "session/request/bark.h"
 #include "session/request/request_server.h"
+#include "transfer/support/connection.h"
 #include "transfer/support/transfer_state.h"
 #include "transfer/xmodem/xmodem.h"
 
@@ -73,8 +74,8 @@ class PickupWait {
     g_transfer.ReceiveCleanEnd = true;
     if (!pick_ && XpOnly()) ComPutChar(ascii::kCan);
     CommitLog();
-    while (!DeadlinePassed(limit_) && CallGoesOn(nullptr)) {
-      const uint8_t byte = ReadBefore(EarlierOf(limit_, tick_), nullptr).value_or(ascii::kNul);
+    while (!DeadlinePassed(limit_) && CallGoesOn(PortConnection(), nullptr)) {
+      const uint8_t byte = ReadBefore(PortConnection(), EarlierOf(limit_, tick_), nullptr).value_or(ascii::kNul);
       if (byte == kTsync && pick_) {
         if (!PickUp()) {
           ReportReceiveFailed();
@@ -145,10 +146,10 @@ void ReportCaller() {
 // True when the caller wants the mail.
 bool OfferMail() {
   const Deadline limit = SetDeadline(kOfferTenths);
-  while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
+  while (!DeadlinePassed(limit) && CallGoesOn(PortConnection(), nullptr)) {
     ComPutChar(kTsync);
     const Deadline tick = SetDeadline(kTickTenths);
-    while (const std::optional<uint8_t> byte = ReadBefore(tick, nullptr)) {
+    while (const std::optional<uint8_t> byte = ReadBefore(PortConnection(), tick, nullptr)) {
       if (AsksForFile(*byte)) return true;
       if (byte == ascii::kCan) {
         Report("~ Remote refused to pickup mail");
@@ -177,8 +178,9 @@ bool SendWaitingMail() {
 void OfferBarkRequests() {
   const Deadline limit = SetDeadline(kOfferTenths);
   ComPutChar(ascii::kSyn);
-  while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
-    const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit, SetDeadline(kRepeatRequestOfferTenths)), nullptr);
+  while (!DeadlinePassed(limit) && CallGoesOn(PortConnection(), nullptr)) {
+    const std::optional<uint8_t> byte =
+        ReadBefore(PortConnection(), EarlierOf(limit, SetDeadline(kRepeatRequestOfferTenths)), nullptr);
     if (byte == ascii::kCan) return Report("- Remote refused file requests");
     if (byte == ascii::kEnq) return SendBarkRequests();
     if (!byte || byte == ascii::kSub) {

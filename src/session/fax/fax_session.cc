@@ -139,7 +139,7 @@ void ReceiveFax() {
     if (g_system.FaxOptions.Has(FaxOption::kPrintReceivedFaxes)) PrintFax(fax->Path);
     AnnounceFax(index_full);
   }
-  if (ComCarrier()) HangUpCall(nullptr);
+  if (ComCarrier()) HangUpCall(PortConnection(), nullptr);
   RefreshAliveSemaphore();
 }
 

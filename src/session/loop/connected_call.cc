@@ -34,6 +34,7 @@
 #include "startup/config/mailer_setup.h"
 #include "startup/exit.h"
 #include "startup/semaphores.h"
+#include "transfer/support/connection.h"
 #include "transfer/support/transfer_state.h"
 
 namespace qx {
@@ -64,7 +65,7 @@ void RunHandshake() {
   // The connect line can be ahead of the status poll.
   ComAwaitCarrier(/*present=*/true, kCarrierWaitTenths);
   g_port.ComOnline = g_call.WeCalled;
-  SessionDriver(g_port.ComCurrentRate, window ? &*window : nullptr);
+  SessionDriver(PortConnection(), g_port.ComCurrentRate, window ? &*window : nullptr);
 }
 
 bool SettleFailedHandshake() {

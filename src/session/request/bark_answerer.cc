@@ -13,6 +13,7 @@
 #include "startup/config/directories.h"
 #include "startup/config/system_setup.h"
 #include "transfer/naming/work_names.h"
+#include "transfer/support/connection.h"
 
 namespace qx {
 namespace {
@@ -29,7 +30,7 @@ void Show(std::string_view text) { TheSessionWindow().StatusText(text); }
 
 std::optional<uint8_t> Read(Deadline deadline) {
   RefreshSessionElapsed();
-  return ReadBefore(deadline, nullptr);
+  return ReadBefore(PortConnection(), deadline, nullptr);
 }
 
 bool CheckBytesMatch(std::string_view text) {
@@ -44,7 +45,7 @@ class BarkAnswerer {
 
   void Run() {
     for (State state = State::kAsking; state != State::kDone; state = Step(state)) {
-      if (!CallGoesOn(nullptr)) return TheSessionWindow().LogLine("? Carrier lost");
+      if (!CallGoesOn(PortConnection(), nullptr)) return TheSessionWindow().LogLine("? Carrier lost");
     }
   }
 
@@ -131,7 +132,7 @@ class BarkAnswerer {
 
   static State AwaitReceiver() {
     const Deadline limit = SetDeadline(kTransferStartTenths);
-    while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
+    while (!DeadlinePassed(limit) && CallGoesOn(PortConnection(), nullptr)) {
       ComPutChar(ascii::kAck);
       const Deadline repeat = EarlierOf(limit, SetDeadline(kAckAgainTenths));
       while (const std::optional<uint8_t> byte = Read(repeat)) {

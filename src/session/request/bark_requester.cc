@@ -15,6 +15,7 @@
 #include "session/request/bark.h"
 #include "session/request/bark_packet.h"
 #include "startup/config/directories.h"
+#include "transfer/support/connection.h"
 #include "transfer/support/transfer_line.h"
 #include "transfer/xmodem/xmodem.h"
 
@@ -34,10 +35,10 @@ void Report(std::string_view text) { TheSessionWindow().LogLine(text); }
 // True when the remote has accepted it.
 bool SendPacket(const std::string& packet, const std::string& announcement) {
   int reply_tenths = kFirstReplyTenths;
-  for (int sends = 0; sends < kMaxSends && CallGoesOn(nullptr); ++sends) {
+  for (int sends = 0; sends < kMaxSends && CallGoesOn(PortConnection(), nullptr); ++sends) {
     Report(announcement);
     ComWriteBlock(packet);
-    const std::optional<uint8_t> reply = ReadBefore(SetDeadline(reply_tenths), nullptr);
+    const std::optional<uint8_t> reply = ReadBefore(PortConnection(), SetDeadline(reply_tenths), nullptr);
     if (reply == ascii::kAck) return true;
     if (reply) {
       ComPurgeInput();
@@ -60,8 +61,9 @@ bool ReceiveAnswer(const TransferContext& context) {
 
 bool AwaitEnquiry() {
   const Deadline limit = SetDeadline(kEnquiryTenths);
-  while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
-    const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit, SetDeadline(kNudgeTenths)), nullptr);
+  while (!DeadlinePassed(limit) && CallGoesOn(PortConnection(), nullptr)) {
+    const std::optional<uint8_t> byte =
+        ReadBefore(PortConnection(), EarlierOf(limit, SetDeadline(kNudgeTenths)), nullptr);
     if (byte == ascii::kEnq) return true;
     if (!byte) ComPutChar(ascii::kSub);
   }

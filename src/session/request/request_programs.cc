@@ -21,6 +21,7 @@
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
 #include "toolkit/screen_area.h"
+#include "transfer/support/connection.h"
 
 namespace qx {
 namespace {
@@ -31,7 +32,7 @@ constexpr int kDrainTenths = 10;
 void SuspendForChild() {
   RestoreCurrentDirectory();
   // The end of the last batch may not have left yet.
-  WaitForOutput(kDrainTenths);
+  WaitForOutput(PortConnection(), kDrainTenths);
   ComSuspend();
   ReleaseStation();
 }
