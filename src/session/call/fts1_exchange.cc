@@ -99,7 +99,7 @@ class PickupWait {
       ComPutChar(ascii::kEot);
     } else if (byte == ascii::kEnq && bark_requests_waiting_) {
       bark_requests_waiting_ = false;
-      SendBarkRequests();
+      SendBarkRequests(PortConnection());
       RestartWait();
     } else if (byte == ascii::kEnq) {
       ComPutChar(ascii::kEtb);
@@ -128,7 +128,7 @@ class PickupWait {
     tick_ = SetDeadline(kTickTenths);
   }
 
-  RequestServer requests_;
+  RequestServer requests_{PortConnection()};
   bool bark_requests_waiting_ = HaveBarkRequests();
   const bool pick_ = g_call.PickupAll || g_send_list->RequestListsPresent();
   bool announced_ = false;
@@ -182,7 +182,7 @@ void OfferBarkRequests() {
     const std::optional<uint8_t> byte =
         ReadBefore(PortConnection(), EarlierOf(limit, SetDeadline(kRepeatRequestOfferTenths)), nullptr);
     if (byte == ascii::kCan) return Report("- Remote refused file requests");
-    if (byte == ascii::kEnq) return SendBarkRequests();
+    if (byte == ascii::kEnq) return SendBarkRequests(PortConnection());
     if (!byte || byte == ascii::kSub) {
       ComPutChar(ascii::kSyn);
     } else if (AsksForFile(*byte)) {
@@ -193,7 +193,7 @@ void OfferBarkRequests() {
 
 // The answering side's turn, once the caller's mail is in.
 void ServeCaller() {
-  RequestServer requests;
+  RequestServer requests(PortConnection());
   requests.ProcessRequests();
   if (!SendWaitingMail()) return;
   if (HaveBarkRequests()) OfferBarkRequests();

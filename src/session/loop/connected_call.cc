@@ -92,7 +92,7 @@ bool ServeDataCall() {
 
 void ServeFaxCall() {
   if (g_mailer.Has(ExtraOption::kReceiveFaxInternally)) {
-    ReceiveFax();
+    ReceiveFax(PortConnection());
   } else if (g_mailer.FaxLevel >= kLowestProgramLevel) {
     RunConnectProgram(ConnectProgram::kFax);
     ForgetConnection();
