@@ -98,6 +98,8 @@ struct CallState {
   std::string ConnectSpeedText;  // the connect rate; "1200/75" for the split rate
   uint16_t CostPerMinute = 0;    // of the called node, as the nodelist lookup gives it; 0 on an answered call
 };
+// Written by: mail/events, script, session/call, session/fax, session/handshake, session/loop, startup/config,
+// terminal/dial, terminal/login, terminal/state, terminal/transfer, transfer/support.
 inline CallState g_call;
 
 // What one session settles. The session driver starts every session with a fresh one.
@@ -133,6 +135,8 @@ struct SessionState {
   bool ZedZapOff = false;
   bool YooHooOff = false;
 };
+// Written by: foundation/status, mail/send, script, script/commands, session/call, session/fax, session/handshake,
+// session/loop, terminal/dial, terminal/login, terminal/state, terminal/transfer, transfer/xmodem.
 inline SessionState g_session;
 
 }  // namespace qx
