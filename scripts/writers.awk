@@ -62,7 +62,7 @@ pass == 1 {
     if (line ~ /[;{]/) finish_member()
   } else if (current_class != "" && line ~ /^};/) {
     current_class = ""
-  } else if (match(line, /^(template <.*> )?(struct|class) [A-Za-z_][A-Za-z_0-9]*/) && line !~ /;$/) {
+  } else if (match(line, /^(template <.*> )?(struct|class) (\[\[[a-z_]+\]\] )?[A-Za-z_][A-Za-z_0-9]*/) && line !~ /;$/) {
     current_class = substr(line, RSTART, RLENGTH)
     sub(/.* /, "", current_class)
     rest = substr(line, RSTART + RLENGTH)
@@ -76,6 +76,15 @@ pass == 1 {
   } else if (current_class != "" && line ~ /^  [^ }]/) {
     in_statement = line
     if (line ~ /[;{]/) finish_member()
+  } else if (current_class == "" && line ~ /^(\[\[[a-z_]+\]\] )?[A-Za-z_][A-Za-z_0-9:<>, ]*[ *&][A-Z][A-Za-z_0-9]*\(/) {
+    in_function = line
+  }
+  if (in_function != "") {
+    if (in_function != line) in_function = in_function " " line
+    if (line ~ /[;{]/) {
+      note_parameters(in_function)
+      in_function = ""
+    }
   }
 
   if (match(line, /^[A-Za-z_][^=;{}]*[ *&]g_[a-z_0-9]+ *([;{=]|$)/) && line !~ /^(return|using|namespace|#)/) {
@@ -110,6 +119,7 @@ function finish_member(statement, member, field, result) {
   in_statement = ""
   if (statement ~ /^  (using|friend|static_assert|return)/) return
   if (match(statement, /(operator[^(]*|[A-Za-z_][A-Za-z_0-9]*)\(/)) {
+    note_parameters(statement)
     member = substr(statement, RSTART, RLENGTH - 1)
     result = substr(statement, 1, RSTART - 1)
     gsub(/\[\[[a-z_]+\]\] |virtual |static |explicit |inline |constexpr /, "", result)
@@ -128,6 +138,53 @@ function finish_member(statement, member, field, result) {
     sub(/ *(=.|\{|;)$/, "", field)
     field_type[current_class, field] = class_of(substr(statement, 3, RSTART - 3))
   }
+}
+
+# Marks which parameters of the function or constructor that `statement` declares are references or pointers that are
+# not const. A call finds the functions of its name in its own file, else all of that name: overloads and members of
+# one name in different classes count together.
+function note_parameters(statement, function_name, parameters, count, list, i) {
+  if (!match(statement, /(operator[^(]*|[A-Za-z_][A-Za-z_0-9]*)\(/)) return
+  function_name = substr(statement, RSTART, RLENGTH - 1)
+  parameters = substr(statement, RSTART + RLENGTH - 1)
+  parameters = substr(parameters, 2, length(parameters) - length(skip_group(parameters, "(", ")")) - 2)
+  gsub(/<[^<>]*>/, "<>", parameters)
+  gsub(/<[^<>]*>/, "<>", parameters)
+  count = split(parameters, list, ",")
+  declares_function[FILENAME, function_name] = 1
+  for (i = 1; i <= count; i++) {
+    if (list[i] ~ /[A-Za-z_0-9>][&*] *[a-z_0-9]*( = .*)?$/ && list[i] !~ /^ *const / && list[i] !~ /&&/) {
+      changes_argument[function_name, i] = 1
+      changes_argument_here[FILENAME, function_name, i] = 1
+    }
+  }
+}
+
+# Whether the use that `before` precedes is an argument of a call that may change it: the function, or the type of a
+# variable being constructed, takes a reference or pointer that is not const in that place.
+function changing_argument(before, depth, commas, i, c, callee) {
+  depth = 0
+  commas = 0
+  for (i = length(before); i > 0; i--) {
+    c = substr(before, i, 1)
+    if (c == ")" || c == "]" || c == "}") depth++
+    else if ((c == "(" || c == "[" || c == "{") && depth > 0) depth--
+    else if (c == "(" || c == "{") break
+    else if (c == "[") return 0
+    else if (c == "," && depth == 0) commas++
+  }
+  if (i == 0) return 0
+  callee = substr(before, 1, i - 1)
+  if (match(callee, /[A-Z][A-Za-z_0-9]*(<[^<>]*>)? [a-z_][a-z_0-9]*$/)) {
+    callee = substr(callee, RSTART, RLENGTH)
+    sub(/[< ].*/, "", callee)
+  } else if (match(callee, /[A-Za-z_][A-Za-z_0-9]*$/)) {
+    callee = substr(callee, RSTART, RLENGTH)
+  } else {
+    return 0
+  }
+  if ((FILENAME, callee) in declares_function) return (FILENAME, callee, commas + 1) in changes_argument_here
+  return (callee, commas + 1) in changes_argument
 }
 
 # The class that holds member function `member` of class `type`: `type` itself or a base; empty when none does.
@@ -196,6 +253,7 @@ function is_write(name, before, after, type, member) {
       break
     }
   }
+  if (after ~ /^ *[,)}]/ && changing_argument(before)) return 1
   return after ~ /^ *(=[^=]|=$|\+=|-=|\*=|\/=|%=|&=|\|=|\^=|<<=|>>=|\+\+|--)/
 }
 

@@ -10,7 +10,7 @@ struct DialogProfile {
   bool EditShellKeyEnabled = false;
 };
 
-// Written by: programs/qx2, programs/qxnc2, session/loop.
+// Written by: programs/qx2, programs/qxnc2, session/loop, startup.
 inline DialogProfile g_dialog_profile;
 
 // Runs the program's OS shell from inside a dialog (Alt-Z) and puts the screen back afterwards.

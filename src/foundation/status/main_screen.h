@@ -26,7 +26,7 @@ struct MainScreenState {
   bool BottomLineEnabled = true;
 };
 
-// Written by: console/programs, foundation/status, programs/qx2.
+// Written by: console/programs, foundation/status, line/watch, programs/qx2, script, terminal/mode.
 inline MainScreenState g_main_screen;
 
 // What has arrived since the operator last looked. The NetMail index keeps it.
