@@ -8,16 +8,17 @@
 # must write it, and no other may. A global that a .cc file declares for itself needs no line: only that file can see
 # it, so it has one writer by construction, and any other file that names it is an error.
 #
-# A write is an assignment or compound assignment to the global or to any member or element of it, ++ and --, a call of a
-# member function that is not const (the project's own, looked up in the class of the global or of the member on the
-# way, or a standard container's), a reference or pointer to it or to a part of it that is not const, a range-for that
-# binds such a reference, and std::swap, std::exchange or std::move of it.
+# A write is an assignment or compound assignment to the global or to any member or element of it, ++ and --, a call
+# of a member function that is not const (the project's own, looked up in the class of the global or of the member on
+# the way, or a standard container's), a reference or pointer to it or to a part of it that is not const, a range-for
+# that binds one, std::swap, std::exchange or std::move of it, and handing it to a function or constructor that takes a
+# reference or pointer that is not const in that place (`ScopedValue quiet(g_x.Flag, true)`).
 #
-# What it cannot see: a global handed to a function that takes a non-const reference or pointer (`Fill(g_x)`), writes
-# through a reference or pointer that a function returns or that outlives the line that took it, writes through
-# iterators (`std::sort(g_x.begin(), ...)`), a statement split so that the global and its operator are on different
-# lines, and the members of a type that a template argument or an alias hides. A member call whose class it cannot find
-# counts as a write. Tests, tools and benchmarks are not checked: they stand where a program's wiring does.
+# What it cannot see: writes through a reference or pointer that outlives the line that took it or that a function
+# returns, writes through iterators (`std::sort(g_x.begin(), ...)`), a statement split so that the global and its
+# operator are on different lines, and the members of a type that a template argument or an alias hides. Functions of
+# one name in different files count together unless the calling file declares its own. A member call whose class it
+# cannot find counts as a write. Tests, tools and benchmarks are not checked: they stand where a program's wiring does.
 
 function folder_of(path, parts, count) {
   count = split(path, parts, "/")
