@@ -54,7 +54,8 @@ function complain(where, why) {
   failed = 1
 }
 
-# The class bodies: the member functions that are const and those that are not, the types of the fields, the bases.
+# Pass 1 learns the globals with their writer lines; the classes with their member functions, const or not, the types
+# of their fields and their bases; and which parameters of each function may change their argument.
 pass == 1 {
   raw = $0
   line = code_of(raw)
@@ -115,16 +116,19 @@ pass == 1 {
   next
 }
 
-function finish_member(statement, member, field, result) {
+function finish_member(statement, member, field, result, head) {
   statement = in_statement
   in_statement = ""
   if (statement ~ /^  (using|friend|static_assert|return)/) return
-  if (match(statement, /(operator[^(]*|[A-Za-z_][A-Za-z_0-9]*)\(/)) {
+  head = statement
+  sub(/[=({].*/, "", head)
+  if (match(statement, /(operator[^(]*|[A-Za-z_][A-Za-z_0-9]*)\(/) && substr(statement, length(head) + 1, 1) == "(") {
     note_parameters(statement)
     member = substr(statement, RSTART, RLENGTH - 1)
     result = substr(statement, 1, RSTART - 1)
     gsub(/\[\[[a-z_]+\]\] |virtual |static |explicit |inline |constexpr /, "", result)
     sub(/^ +/, "", result)
+    sub(/ +$/, "", result)
     if (statement ~ /\) const( |;|\{|$)/) {
       const_member[current_class, member] = 1
       const_result[current_class, member] = result

@@ -78,8 +78,7 @@ class NetmailIndex {
   Flags<IndexStatus> status_;
 };
 
-// Written by: console/outbound, console/programs, mail/outbound, mail/route, mail/send, mail/store, mail/unpack,
-// session/fax.
+// Written by: console/programs, mail/outbound, mail/route, mail/send, mail/store, mail/unpack, session/fax.
 inline NetmailIndex g_netmail_index;
 
 }  // namespace qx
