@@ -13,6 +13,7 @@
 #include "foundation/text/numbers.h"
 #include "line/modem/modem_state.h"
 #include "line/port/port.h"
+#include "mail/send/session_transfer.h"
 #include "session/call/connect_progress_window.h"
 #include "session/call/session_driver.h"
 #include "session/handshake/password_record.h"
@@ -66,7 +67,7 @@ class SessionFixture : public testing::Test {
   // Both run the session driver and say whether it has established a session.
   static bool Answer(int rate = kRate) {
     g_call.WeCalled = false;
-    SessionDriver(rate, nullptr);
+    SessionDriver(PortConnection(), rate, nullptr);
     return g_session.SessionEstablished;
   }
 
@@ -77,7 +78,7 @@ class SessionFixture : public testing::Test {
     OpenSecurityManager();
     EXPECT_TRUE(g_security->LoadForRemote());
     ConnectProgressWindow window(g_modem.ModemResponseLine);
-    SessionDriver(kRate, &window);
+    SessionDriver(PortConnection(), kRate, &window);
     return g_session.SessionEstablished;
   }
 

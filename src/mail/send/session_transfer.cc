@@ -1,6 +1,7 @@
 #include "mail/send/session_transfer.h"
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/status/call_state.h"
 #include "foundation/status/call_statistics.h"
@@ -56,10 +57,10 @@ class WindowTransfer final : public TransferSession {
   void AddSentFile(int64_t bytes) override { TheSessionWindow().AddSentFile(bytes); }
   void AddReceivedFile(int64_t bytes) override { TheSessionWindow().AddReceivedFile(bytes); }
 
-  void NoteOperatorAbort() override { g_call.OperatorAbort = true; }
+  void NoteOperatorAbort() override { qx::NoteOperatorAbort(); }
 
   void NoteRemoteMailer(std::string_view program) override {
-    g_session.RemoteMailerText = program;
+    NoteRemoteMailerText(std::string(program));
     TheSessionWindow().MarkStatusDirty();
   }
 

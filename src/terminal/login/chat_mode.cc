@@ -11,6 +11,7 @@
 #include "foundation/time/deadline.h"
 #include "line/port/port.h"
 #include "line/port/send_text.h"
+#include "mail/send/session_transfer.h"
 #include "startup/semaphores.h"
 #include "terminal/emulation/emsi_watch.h"
 #include "terminal/login/chat_pane.h"
@@ -121,10 +122,10 @@ class Chat {
   void WatchForEmsi(char c) {
     const std::optional<std::string> sequence = emsi_watch_.Add(WithoutParity(c));
     if (!sequence) return;
-    if (sequence->starts_with("EMSI_CHT")) EmsiSendSequence("ACK");
+    if (sequence->starts_with("EMSI_CHT")) EmsiSendSequence(PortConnection(), "ACK");
     if (!sequence->starts_with("EMSI_TCH")) return;
     const bool valid = EmsiCheckSequence(*sequence);
-    EmsiSendSequence(valid ? "ACK" : "NAK");
+    EmsiSendSequence(PortConnection(), valid ? "ACK" : "NAK");
     if (valid) end_ = ChatEnd::kByServer;
   }
 

@@ -11,6 +11,7 @@
 #include "foundation/text/strings.h"
 #include "foundation/time/deadline.h"
 #include "line/port/port.h"
+#include "mail/send/session_transfer.h"
 #include "session/handshake/emsi_packet.h"
 #include "session/handshake/emsi_sequence.h"
 #include "terminal/login/chat_mode.h"
@@ -47,8 +48,8 @@ class IemsiHandshake {
     if (failed_) return;
     if (!fields || !ComCarrier()) return Refuse("Unable to establish session");
 
-    EmsiSendSequence("ACK");
-    EmsiSendSequence("ACK");
+    EmsiSendSequence(PortConnection(), "ACK");
+    EmsiSendSequence(PortConnection(), "ACK");
     g_terminal.IemsiSessionActive = true;
     TakeIemsiServerFields(*fields);
     window_.reset();
@@ -124,14 +125,14 @@ class IemsiHandshake {
     ComHoldOutput();
     ComPurgeOutput();
     ComResumeOutput();
-    EmsiSendSequence("IIR");
+    EmsiSendSequence(PortConnection(), "IIR");
     DiscardUntilQuiet(kQuietAfterAbortTenths);
     ComPutChar(ascii::kCr);
     return true;
   }
 
   void Refuse(const std::string& reason) {
-    EmsiSendSequence("IIR");
+    EmsiSendSequence(PortConnection(), "IIR");
     IemsiFail(reason);
   }
 
@@ -155,14 +156,14 @@ void HandleEmsiSequence(std::string_view sequence) {
   if (IsEmsiSequence(sequence, "CHT")) {
     // What is still in the ring after a hang-up asks for nothing.
     if (!ComCarrier()) return;
-    EmsiSendSequence("ACK");
+    EmsiSendSequence(PortConnection(), "ACK");
     TerminalLog("  Server requested conversation mode");
     ChatMode();
     TerminalLog("  Conversation mode terminated");
   } else if (IsEmsiSequence(sequence, "TCH")) {
-    EmsiSendSequence("ACK");
+    EmsiSendSequence(PortConnection(), "ACK");
   } else if (!g_terminal.IemsiSessionActive) {
-    if (IsEmsiSequence(sequence, "REQ")) EmsiSendSequence("CLI");
+    if (IsEmsiSequence(sequence, "REQ")) EmsiSendSequence(PortConnection(), "CLI");
     if (IsEmsiSequence(sequence, "IRQ")) IemsiHandshake().Run();
   }
 }
