@@ -9,7 +9,6 @@
 #include "line/nodelist/nodelist.h"
 #include "mail/format/packet.h"
 #include "mail/outbound/work_files.h"
-#include "mail/send/session_transfer.h"
 #include "platform/code_page.h"
 #include "session/handshake/flag_lists.h"
 #include "session/handshake/security_manager.h"
@@ -34,13 +33,10 @@ uint16_t GuessZone(uint16_t net) {
   return g_system.MainAddress().Zone;
 }
 
-// The hook that asks for the identification hands down no connection, and the transfer that calls it is on the port.
-int LineRate() { return PortConnection().BitRate(); }
-
 // False when the caller is unlisted and refused for that.
-bool LookUpCaller(const NetAddress& address) {
+bool LookUpCaller(const NetAddress& address, int bit_rate) {
   SystemIdentity& remote = g_call.Remote;
-  remote.NodelistFlags = ModemFlagsFromConnect(g_modem.ModemResponseLine, LineRate());
+  remote.NodelistFlags = ModemFlagsFromConnect(g_modem.ModemResponseLine, bit_rate);
   if (const std::optional<ListedNode> node = LookupNode(address, PhoneLookup::kPriced)) {
     g_session.RemoteListed = true;
     remote.SystemName = TrimTrailing(node->SystemName);
@@ -57,7 +53,7 @@ bool LookUpCaller(const NetAddress& address) {
   return !refusal;
 }
 
-bool IdentifyCaller(const PacketOrigin& origin) {
+bool IdentifyCaller(const PacketOrigin& origin, int bit_rate) {
   NetAddress address = origin.Address;
   if (address.Zone == 0 && !g_options.NoFts1Zz) address.Zone = GuessZone(address.Net);
   g_call.RemoteAkas = {{address}};
@@ -70,7 +66,7 @@ bool IdentifyCaller(const PacketOrigin& origin) {
     Report(*complaint);
     return false;
   }
-  return LookUpCaller(address) && g_security->LoadForRemote();
+  return LookUpCaller(address, bit_rate) && g_security->LoadForRemote();
 }
 
 void MakeSessionSecure() {
@@ -107,10 +103,10 @@ PacketOrigin PacketOrigin::Decode(ByteSpan packet_header) {
   return origin;
 }
 
-bool IdentifyRemoteFromPacket(ByteSpan packet_header) {
+bool IdentifyRemoteFromPacket(ByteSpan packet_header, int bit_rate) {
   const PacketOrigin origin = PacketOrigin::Decode(packet_header);
   RemoteProductName(origin.ProductCode, origin.MajorVersion, origin.MinorVersion);
-  if (!g_call.WeCalled && !IdentifyCaller(origin)) return false;
+  if (!g_call.WeCalled && !IdentifyCaller(origin, bit_rate)) return false;
 
   g_call.Remote.Password = LowerCaseStr(origin.Password);
   const std::optional<PasswordVerdict> verdict = g_security->CheckPasswords();
@@ -128,7 +124,7 @@ bool IdentifyRemoteFromPacket(ByteSpan packet_header) {
     ApplySessionDeny(g_call.Remote.NodelistFlags);
     CreateNodeSessionSemaphores(1);
   }
-  g_session.RequestsAllowed = RequestsAllowedNow(LineRate());
+  g_session.RequestsAllowed = RequestsAllowedNow(bit_rate);
   return true;
 }
 

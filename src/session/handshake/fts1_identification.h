@@ -22,8 +22,9 @@ struct PacketOrigin {
   uint16_t MinorVersion = 0;
 };
 
-// For g_identify_caller_hook. Settles the caller's address and identity and, on either side, the password. False
-// refuses the remote, with the reason logged. The session window must be open.
-bool IdentifyRemoteFromPacket(ByteSpan packet_header);
+// For g_identify_caller_hook, with the bit rate of the line that the packet came on. Settles the caller's address and
+// identity and, on either side, the password. False refuses the remote, with the reason logged. The session window
+// must be open.
+bool IdentifyRemoteFromPacket(ByteSpan packet_header, int bit_rate);
 
 }  // namespace qx

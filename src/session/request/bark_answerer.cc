@@ -5,10 +5,10 @@
 #include "foundation/text/strings.h"
 #include "mail/send/request_list_file.h"
 #include "session/call/fts1_send.h"
+#include "session/handshake/handshake_line.h"
 #include "session/handshake/session_policy.h"
 #include "session/request/bark.h"
 #include "session/request/bark_packet.h"
-#include "session/request/server_line.h"
 #include "startup/config/directories.h"
 #include "startup/config/system_setup.h"
 #include "transfer/naming/work_names.h"
@@ -32,7 +32,7 @@ class BarkAnswerer {
 
   void Run() {
     for (State state = State::kAsking; state != State::kDone; state = Step(state)) {
-      if (!line_.CallGoesOn()) return TheSessionWindow().LogLine("? Carrier lost");
+      if (!CallGoesOn(line_, nullptr)) return TheSessionWindow().LogLine("? Carrier lost");
     }
   }
 
@@ -68,7 +68,7 @@ class BarkAnswerer {
 
   std::optional<uint8_t> Read(Deadline deadline) {
     RefreshSessionElapsed();
-    return line_.ReadBefore(deadline);
+    return ReadBefore(line_, deadline, nullptr);
   }
 
   bool CheckBytesMatch(std::string_view text) {
@@ -79,12 +79,12 @@ class BarkAnswerer {
 
   State Enquire() {
     Show("Asking for BARK requests");
-    line_->PurgeInput();
+    line_.PurgeInput();
     if (server_.LimitReached() || !RequestTimeWindowOpen()) {
-      line_.Put(ascii::kCan);
+      PutByte(line_, ascii::kCan);
       return State::kDone;
     }
-    line_.Put(ascii::kEnq);
+    PutByte(line_, ascii::kEnq);
     repeat_ = SetDeadline(kAskAgainTenths);
     return State::kWaiting;
   }
@@ -97,7 +97,7 @@ class BarkAnswerer {
         Show("End of BARK requests");
         return State::kDone;
       case ascii::kEnq:
-        line_.Put(ascii::kEtb);
+        PutByte(line_, ascii::kEtb);
         return State::kAsking;
       case ascii::kAck:
         return State::kCollecting;
@@ -121,7 +121,7 @@ class BarkAnswerer {
   State Accept(std::string_view text) {
     if (!CheckBytesMatch(text)) {
       Show("CRC error in BARK request packet");
-      line_.Put(ascii::kNak);
+      PutByte(line_, ascii::kNak);
       return State::kWaiting;
     }
     request_ = ParseBarkText(text);
@@ -130,8 +130,8 @@ class BarkAnswerer {
 
   State AwaitReceiver() {
     const Deadline limit = SetDeadline(kTransferStartTenths);
-    while (!DeadlinePassed(limit) && line_.CallGoesOn()) {
-      line_.Put(ascii::kAck);
+    while (!DeadlinePassed(limit) && CallGoesOn(line_, nullptr)) {
+      PutByte(line_, ascii::kAck);
       const Deadline repeat = EarlierOf(limit, SetDeadline(kAckAgainTenths));
       while (const std::optional<uint8_t> byte = Read(repeat)) {
         if (*byte == ascii::kNak || *byte == 'C') return State::kServing;
@@ -156,7 +156,7 @@ class BarkAnswerer {
   }
 
   RequestServer& server_;
-  ServerLine line_;
+  Connection& line_;
   Deadline limit_;
   Deadline repeat_;
   FileRequest request_;

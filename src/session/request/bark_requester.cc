@@ -10,9 +10,9 @@
 #include "mail/send/send_list.h"
 #include "mail/send/session_transfer.h"
 #include "platform/host_path.h"
+#include "session/handshake/handshake_line.h"
 #include "session/request/bark.h"
 #include "session/request/bark_packet.h"
-#include "session/request/server_line.h"
 #include "startup/config/directories.h"
 #include "transfer/support/transfer_line.h"
 #include "transfer/xmodem/xmodem.h"
@@ -31,15 +31,15 @@ constexpr int kNudgeTenths = 40;
 void Report(std::string_view text) { TheSessionWindow().LogLine(text); }
 
 // True when the remote has accepted it.
-bool SendPacket(ServerLine line, const std::string& packet, const std::string& announcement) {
+bool SendPacket(Connection& line, const std::string& packet, const std::string& announcement) {
   int reply_tenths = kFirstReplyTenths;
-  for (int sends = 0; sends < kMaxSends && line.CallGoesOn(); ++sends) {
+  for (int sends = 0; sends < kMaxSends && CallGoesOn(line, nullptr); ++sends) {
     Report(announcement);
-    line.Write(packet);
-    const std::optional<uint8_t> reply = line.ReadBefore(SetDeadline(reply_tenths));
+    WriteToLine(line, packet);
+    const std::optional<uint8_t> reply = ReadBefore(line, SetDeadline(reply_tenths), nullptr);
     if (reply == ascii::kAck) return true;
     if (reply) {
-      line->PurgeInput();
+      line.PurgeInput();
     } else {
       TheSessionWindow().StatusText("Timeout");
       reply_tenths = kReplyAfterTimeoutTenths;
@@ -57,12 +57,12 @@ bool ReceiveAnswer(const TransferContext& context) {
   return false;
 }
 
-bool AwaitEnquiry(ServerLine line) {
+bool AwaitEnquiry(Connection& line) {
   const Deadline limit = SetDeadline(kEnquiryTenths);
-  while (!DeadlinePassed(limit) && line.CallGoesOn()) {
-    const std::optional<uint8_t> byte = line.ReadBefore(EarlierOf(limit, SetDeadline(kNudgeTenths)));
+  while (!DeadlinePassed(limit) && CallGoesOn(line, nullptr)) {
+    const std::optional<uint8_t> byte = ReadBefore(line, EarlierOf(limit, SetDeadline(kNudgeTenths)), nullptr);
     if (byte == ascii::kEnq) return true;
-    if (!byte) line.Put(ascii::kSub);
+    if (!byte) PutByte(line, ascii::kSub);
   }
   Report("- Remote doesn't accept more requests");
   return false;
@@ -104,7 +104,7 @@ class BarkRequester : public TextLineReader {
     const std::vector<std::string> fields = SplitFields(line.substr(1), ascii::kNul);
     if (!Request(type, fields.front(), fields.size() > 1 ? fields[1] : "")) return false;
     request_completed_ = true;
-    return line_.Carrier() && AwaitEnquiry(ServerLine(line_));
+    return line_.Carrier() && AwaitEnquiry(line_);
   }
 
   // An update is named by its local path, and is received beside the files that it renews.
@@ -118,7 +118,7 @@ class BarkRequester : public TextLineReader {
       context.InboundDirectory = DirectoryPart(path);
       context.ForUnpacker = IsSamePath(context.InboundDirectory, g_directories.CurrentInbound);
     }
-    return SendPacket(ServerLine(line_), EncodeBarkPacket(name, newest.value_or(0), password),
+    return SendPacket(line_, EncodeBarkPacket(name, newest.value_or(0), password),
                       newest ? "  Update requesting " + HostPath(path) : "  Requesting " + name) &&
            ReceiveAnswer(context);
   }
@@ -131,7 +131,7 @@ class BarkRequester : public TextLineReader {
 
 void SendBarkRequests(Connection& line) {
   BarkRequester(line).Run();
-  ServerLine(line).Put(ascii::kEtb);
+  PutByte(line, ascii::kEtb);
 }
 
 }  // namespace qx

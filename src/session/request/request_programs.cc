@@ -14,10 +14,10 @@
 #include "foundation/text/strings.h"
 #include "line/port/port.h"
 #include "line/watch/station_release.h"
+#include "session/handshake/handshake_line.h"
 #include "session/handshake/remote_info_file.h"
 #include "session/request/request_command.h"
 #include "session/request/request_support.h"
-#include "session/request/server_line.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
 #include "toolkit/screen_area.h"
@@ -33,7 +33,7 @@ constexpr int kDrainTenths = 10;
 void SuspendForChild(Connection& line) {
   RestoreCurrentDirectory();
   // The end of the last batch may not have left yet.
-  ServerLine(line).WaitForOutput(kDrainTenths);
+  WaitForOutput(line, kDrainTenths);
   ComSuspend();
   ReleaseStation();
 }

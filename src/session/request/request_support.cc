@@ -4,7 +4,7 @@
 #include "foundation/text/ascii.h"
 #include "foundation/text/macros.h"
 #include "foundation/text/strings.h"
-#include "session/request/server_line.h"
+#include "session/handshake/handshake_line.h"
 
 namespace qx {
 namespace {
@@ -17,7 +17,7 @@ void KeepAlive::Arm() { next_ = SetDeadline(kKeepAliveTenths); }
 
 void KeepAlive::Refresh() {
   if (!DeadlinePassed(next_) || !line_.Carrier()) return;
-  ServerLine(line_).Put(ascii::kNul);
+  PutByte(line_, ascii::kNul);
   Arm();
 }
 

@@ -38,6 +38,6 @@ inline TransferState g_transfer;
 // Gets the header of an FTS-1 caller's mail packet before anything is written; false refuses the caller. The
 // packet then goes by the secure mark and the inbound directory that the session has after this call.
 // Written by: programs/qx2.
-inline Hook<bool(std::span<const uint8_t> packet_header)> g_identify_caller_hook{"identify FTS-1 caller"};
+inline Hook<bool(std::span<const uint8_t> packet_header, int bit_rate)> g_identify_caller_hook{"identify FTS-1 caller"};
 
 }  // namespace qx

@@ -78,7 +78,7 @@ bool BlockTarget::IsFirstOfFts1Transfer() const {
 }
 
 bool BlockTarget::IdentifyCaller(const BlockData& first_block) {
-  if (g_identify_caller_hook(ByteSpan(first_block).first(kPacketHeaderSize))) {
+  if (g_identify_caller_hook(ByteSpan(first_block).first(kPacketHeaderSize), line_->BitRate())) {
     // The packet's password may have made the session secure.
     line_.Session().TakeIdentifiedCaller(context_);
     return true;

@@ -298,7 +298,7 @@ TEST_F(XmodemTest, Fts1CallerIsIdentifiedBeforeAnythingIsWritten) {
   type_ = SessionType::kFts1;
   const std::string path = station_.Outgoing("a.pkt", data_.substr(0, 300));
   for (const bool accept : {false, true}) {
-    g_identify_caller_hook.Wire([&](ByteSpan header) {
+    g_identify_caller_hook.Wire([&](ByteSpan header, int /*bit_rate*/) {
       EXPECT_EQ(AsText(header), data_.substr(0, 58));
       EXPECT_THAT(station_.Inbound(), IsEmpty());
       g_session.SecureSession = accept;
