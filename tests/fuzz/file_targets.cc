@@ -21,6 +21,7 @@
 #include "session/request/request_server.h"
 #include "startup/config/directories.h"
 #include "support/test_nodelist.h"
+#include "transfer/support/connection.h"
 
 namespace qx::test {
 namespace {
@@ -106,7 +107,7 @@ void FuzzRequest(const FuzzInput& input, FuzzStation& station) {
   Require(EnsureSendList(), "there is a send list");
 
   const Fence fence(station.Path(), {"IN/", "OUT/", "SYS/QX", "MAIL.LOG"});
-  RequestServer().ProcessRequests();
+  RequestServer(PortConnection()).ProcessRequests();
   const bool knows_password = ContainsIgnoreCase(RemoveChars(input.Body(), kControlChars), "SESAME");
   station.RequireSendsOnlyFrom({"OUT", "PUB/A.ZIP", "PUB/readme", knows_password ? "PUB/CLUB.ZIP" : "OUT"});
 }

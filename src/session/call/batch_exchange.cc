@@ -10,6 +10,7 @@
 #include "mail/send/session_send.h"
 #include "session/call/exchange.h"
 #include "session/request/request_server.h"
+#include "transfer/support/connection.h"
 #include "transfer/support/transfer_state.h"
 #include "transfer/xmodem/xmodem.h"
 #include "transfer/zmodem/zmodem.h"
@@ -36,7 +37,7 @@ bool CallerMayPickUp() {
 // The called system takes what it has requested in a batch of its own.
 void AnswerRequestsOfCalledSystem() {
   const int entries = g_send_list->Count();
-  RequestServer().ProcessRequests();
+  RequestServer(PortConnection()).ProcessRequests();
   if (g_send_list->Count() > entries) SendSessionFiles(SessionBatch::kRequestedFiles);
 }
 
@@ -64,7 +65,7 @@ ExchangeResult OriginateBatch() {
     if (serve) {
       AnswerRequestsOfCalledSystem();
     } else {
-      RequestServer().RefuseRequests();
+      RequestServer(PortConnection()).RefuseRequests();
     }
   }
   if (!sent) return ExchangeResult::kFailed;
@@ -79,7 +80,7 @@ ExchangeResult AnswerBatch() {
   // A caller is free to hang up between batches, so one that does not start is no failure.
   if (!g_session.NoMailForRemote) {
     if (received && CallerMayPickUp()) {
-      RequestServer().ProcessRequests();
+      RequestServer(PortConnection()).ProcessRequests();
       const bool sent = SendSessionFiles(SessionBatch::kMain);
       if (sent && g_session.RemoteTakesRequests && g_send_list->RequestListsPresent() && !ReceiveBatch()) {
         return ExchangeResult::kReceiveFailed;

@@ -14,6 +14,7 @@
 #include "session/handshake/handshake_line.h"
 #include "session/request/bark.h"
 #include "session/request/request_server.h"
+#include "transfer/support/connection.h"
 #include "transfer/support/transfer_state.h"
 #include "transfer/xmodem/xmodem.h"
 
@@ -98,7 +99,7 @@ class PickupWait {
       ComPutChar(ascii::kEot);
     } else if (byte == ascii::kEnq && bark_requests_waiting_) {
       bark_requests_waiting_ = false;
-      SendBarkRequests();
+      SendBarkRequests(PortConnection());
       RestartWait();
     } else if (byte == ascii::kEnq) {
       ComPutChar(ascii::kEtb);
@@ -127,7 +128,7 @@ class PickupWait {
     tick_ = SetDeadline(kTickTenths);
   }
 
-  RequestServer requests_;
+  RequestServer requests_{PortConnection()};
   bool bark_requests_waiting_ = HaveBarkRequests();
   const bool pick_ = g_call.PickupAll || g_send_list->RequestListsPresent();
   bool announced_ = false;
@@ -180,7 +181,7 @@ void OfferBarkRequests() {
   while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
     const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit, SetDeadline(kRepeatRequestOfferTenths)), nullptr);
     if (byte == ascii::kCan) return Report("- Remote refused file requests");
-    if (byte == ascii::kEnq) return SendBarkRequests();
+    if (byte == ascii::kEnq) return SendBarkRequests(PortConnection());
     if (!byte || byte == ascii::kSub) {
       ComPutChar(ascii::kSyn);
     } else if (AsksForFile(*byte)) {
@@ -191,7 +192,7 @@ void OfferBarkRequests() {
 
 // The answering side's turn, once the caller's mail is in.
 void ServeCaller() {
-  RequestServer requests;
+  RequestServer requests(PortConnection());
   requests.ProcessRequests();
   if (!SendWaitingMail()) return;
   if (HaveBarkRequests()) OfferBarkRequests();

@@ -8,12 +8,13 @@
 #include "foundation/text/strings.h"
 #include "foundation/time/deadline.h"
 #include "foundation/time/now.h"
-#include "line/modem/modem_commands.h"
+#include "line/modem/modem_state.h"
 #include "line/port/port.h"
 #include "line/watch/external_semaphores.h"
 #include "platform/host_path.h"
 #include "session/call/hang_up.h"
 #include "session/fax/fax_file.h"
+#include "session/fax/fax_line.h"
 #include "startup/activity_monitor.h"
 #include "startup/semaphores.h"
 #include "transfer/support/transfer_clock.h"
@@ -42,41 +43,43 @@ std::string WithoutModemWords(std::string data) {
 }
 
 // True when data has come and carrier is still there.
-bool AskForPage() {
+bool AskForPage(FaxLine line) {
   const Deadline limit = SetDeadline(kPageStartTenths);
-  while (ComCarrier() && !ComCharReady() && !DeadlinePassed(limit)) {
-    if (ComOutputRoom()) ComPutChar(ascii::kDc2);
+  const uint8_t ask = ascii::kDc2;
+  while (line->Carrier() && !line.DataWaiting() && !DeadlinePassed(limit)) {
+    // Without room now, the next second asks again.
+    line->Offer(std::span(&ask, 1));
     // The whole second, so that carrier is known to be gone before the modem's last words are taken for a page.
     DelayTenths(kTenthsPerSecond);
   }
-  ComPurgeOutput();
-  return ComCarrier() && ComCharReady();
+  line->PurgeOutput();
+  return line->Carrier() && line.DataWaiting();
 }
 
-std::string ReadFaxLine() {
-  std::string line;
+std::string ReadFaxLine(FaxLine line) {
+  std::string text;
   std::optional<uint8_t> byte;
-  while ((byte = ComGetCharTimeout(kTenthsPerSecond)) && byte != ascii::kCr && byte != ascii::kLf) {
-    if (*byte >= ' ' && line.size() < kMaxTextLength) line += static_cast<char>(*byte);
+  while ((byte = line.ReadByte(kTenthsPerSecond)) && byte != ascii::kCr && byte != ascii::kLf) {
+    if (*byte >= ' ' && text.size() < kMaxTextLength) text += static_cast<char>(*byte);
   }
   if (byte == ascii::kCr) {
     const Deadline limit = SetDeadline(kTenthsPerSecond);
-    while (!ComCharReady() && !DeadlinePassed(limit)) ComWaitForData();
-    if (ComPeekChar() == ascii::kLf) ComGetChar();
+    while (!line.DataWaiting() && !DeadlinePassed(limit)) line->WaitForInput();
+    if (line.PeekByte() == ascii::kLf) line->Consume(1);
   }
-  return TrimTrailing(line);
+  return TrimTrailing(text);
 }
 
-void HangUp() {
-  ComPurgeOutput();
-  ComPurgeInput();
-  if (ComCarrier()) DropLine();
-  ComPurgeInput();
+void HangUp(FaxLine line) {
+  line->PurgeOutput();
+  line->PurgeInput();
+  if (line->Carrier()) line->HangUp();
+  line->PurgeInput();
 }
 
 class FaxReceiver {
  public:
-  explicit FaxReceiver(const FaxWindow& window) : window_(window) {}
+  FaxReceiver(const FaxWindow& window, Connection& line) : window_(window), line_(line) {}
 
   std::optional<ReceivedFax> Run() {
     if (!Start() || !ReadHeaderLine()) return std::nullopt;
@@ -86,26 +89,26 @@ class FaxReceiver {
       return ReceivedFax{.Path = file_.Path(), .Format = format_, .Pages = pages_};
     }
     window_.Message("? " + FileErrorText(file_.Path(), KesErrorCode::kWriteError));
-    HangUp();
+    HangUp(line_);
     return std::nullopt;
   }
 
  private:
   bool Start() {
-    while (ComCarrier() && ComGetCharTimeout(kQuietTenths)) {
+    while (line_->Carrier() && line_.ReadByte(kQuietTenths)) {
     }
-    if (!ComCarrier()) return false;
-    if (AskForPage()) return true;
+    if (!line_->Carrier()) return false;
+    if (AskForPage(line_)) return true;
     window_.Message("? Unable to initiate fax transmission");
     return false;
   }
 
   bool ReadHeaderLine() {
     const Deadline limit = SetDeadline(kHeaderTenths);
-    while (ComCarrier() && !DeadlinePassed(limit) && ComGetCharTimeout(kHeaderPollTenths) != '/') {
+    while (line_->Carrier() && !DeadlinePassed(limit) && line_.ReadByte(kHeaderPollTenths) != '/') {
     }
-    const std::string line = ReadFaxLine();
-    if (!ComCarrier()) return false;
+    const std::string line = ReadFaxLine(line_);
+    if (!line_->Carrier()) return false;
 
     format_ = FaxFormat::Parse(line);
     g_port.ComCurrentRate = format_.Rate;
@@ -124,7 +127,7 @@ class FaxReceiver {
     ReportActivity(ActivityCode::kReceivingFax, file_.Path());
     clock_ = TransferClock();
     cancel_check_ = SetDeadline(kCancelCheckTenths);
-    while (ComCarrier()) {
+    while (line_->Carrier()) {
       if (!ReceiveBlock() || FaxCancelRequested()) return false;
       if (ElapsedRefreshDue()) ShowProgress();
       RefreshAliveSemaphore();
@@ -134,9 +137,9 @@ class FaxReceiver {
 
   bool ReceiveBlock() {
     std::array<uint8_t, kBlockSize> buffer{};
-    const ByteSpan block = ByteSpan(buffer).first(ComReadBlock(buffer));
+    const ByteSpan block = ByteSpan(buffer).first(line_.ReadBlock(buffer));
     if (block.empty()) {
-      ComWaitForData();
+      line_->WaitForInput();
       return true;
     }
     return Keep(block);
@@ -157,10 +160,10 @@ class FaxReceiver {
     last_bytes_.clear();
     ShowProgress();
     window_.Message("Waiting (30s) for start of next page");
-    if (AskForPage()) {
+    if (AskForPage(line_)) {
       window_.ShowPage(++pages_);
       window_.Message("Done waiting for page");
-    } else if (ComCarrier()) {
+    } else if (line_->Carrier()) {
       window_.Message("? Unable to initiate transfer of next page");
       return false;
     } else {
@@ -173,7 +176,7 @@ class FaxReceiver {
   bool KeepCutPage() {
     std::string waiting;
     std::array<uint8_t, kBlockSize> buffer{};
-    for (size_t count; (count = ComReadAvailable(buffer)) > 0;) waiting += AsText(ByteSpan(buffer).first(count));
+    for (size_t count; (count = line_.ReadAvailable(buffer)) > 0;) waiting += AsText(ByteSpan(buffer).first(count));
     waiting = WithoutModemWords(std::move(waiting));
     if (waiting.empty()) return true;
     window_.ShowPage(++pages_);
@@ -193,10 +196,10 @@ class FaxReceiver {
 
   bool Finish() {
     std::array<uint8_t, kBlockSize> rest{};
-    for (const Deadline limit = SetDeadline(kDrainTenths); !DeadlinePassed(limit) && ComReadAvailable(rest) > 0;) {
+    for (const Deadline limit = SetDeadline(kDrainTenths); !DeadlinePassed(limit) && line_.ReadAvailable(rest) > 0;) {
     }
     if (!file_.Finish(format_.EncodeFileHeader(pages_))) return false;
-    ComPurgeInput();
+    line_->PurgeInput();
     if (!last_bytes_.empty()) {
       window_.Message("! " + HostPath(file_.Path()) + ": Page " + std::to_string(pages_) +
                       " ends without its end-of-page pattern");
@@ -213,6 +216,7 @@ class FaxReceiver {
   }
 
   const FaxWindow& window_;
+  FaxLine line_;
   FaxFormat format_;
   FaxFile file_;
   int pages_ = 1;
@@ -223,6 +227,8 @@ class FaxReceiver {
 
 }  // namespace
 
-std::optional<ReceivedFax> ReceiveFaxPages(const FaxWindow& window) { return FaxReceiver(window).Run(); }
+std::optional<ReceivedFax> ReceiveFaxPages(const FaxWindow& window, Connection& line) {
+  return FaxReceiver(window, line).Run();
+}
 
 }  // namespace qx

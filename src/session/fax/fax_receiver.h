@@ -6,6 +6,7 @@
 
 #include "session/fax/fax_format.h"
 #include "session/fax/fax_window.h"
+#include "transfer/support/connection.h"
 
 namespace qx {
 
@@ -15,8 +16,8 @@ struct ReceivedFax {
   int Pages = 0;
 };
 
-// Takes a fax from a modem that has just reported one, asking for each page with DC2, and stores it in a .FAX file.
-// The sender's identification becomes the remote's location. After a failure no file is left.
-std::optional<ReceivedFax> ReceiveFaxPages(const FaxWindow& window);
+// Takes a fax from a modem on `line` that has just reported one, asking for each page with DC2, and stores it in a
+// .FAX file. The sender's identification becomes the remote's location. After a failure no file is left.
+std::optional<ReceivedFax> ReceiveFaxPages(const FaxWindow& window, Connection& line);
 
 }  // namespace qx

@@ -8,7 +8,6 @@
 #include "foundation/text/macros.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/now.h"
-#include "line/port/port.h"
 #include "line/watch/external_semaphores.h"
 #include "mail/history/last_call.h"
 #include "mail/outbound/outbound_state.h"
@@ -30,9 +29,9 @@ namespace {
 
 constexpr int kPauseBeforeCallTenths = 50;
 
-void BeginFaxSession() {
+void BeginFaxSession(Connection& line) {
   CreateInSessionSemaphore();
-  ComPurgeOutput();
+  line.PurgeOutput();
   StartElapsedClock();
   RollCallStatistics();
   g_session = {};
@@ -121,13 +120,13 @@ void AnnounceFax(bool index_full) {
 
 }  // namespace
 
-void ReceiveFax() {
-  BeginFaxSession();
+void ReceiveFax(Connection& line) {
+  BeginFaxSession(line);
   std::optional<ReceivedFax> fax;
   bool index_full = false;
   {
     const FaxWindow window;
-    fax = ReceiveFaxPages(window);
+    fax = ReceiveFaxPages(window, line);
     if (fax) {
       g_pending.ReceivedMailPending = true;
       index_full = WriteCoverMessage(*fax, window) == CoverOutcome::kIndexFull;
@@ -139,7 +138,7 @@ void ReceiveFax() {
     if (g_system.FaxOptions.Has(FaxOption::kPrintReceivedFaxes)) PrintFax(fax->Path);
     AnnounceFax(index_full);
   }
-  if (ComCarrier()) HangUpCall(nullptr);
+  if (line.Carrier()) HangUpCall(nullptr);
   RefreshAliveSemaphore();
 }
 

@@ -34,6 +34,7 @@
 #include "startup/config/mailer_setup.h"
 #include "startup/exit.h"
 #include "startup/semaphores.h"
+#include "transfer/support/connection.h"
 #include "transfer/support/transfer_state.h"
 
 namespace qx {
@@ -91,7 +92,7 @@ bool ServeDataCall() {
 
 void ServeFaxCall() {
   if (g_mailer.Has(ExtraOption::kReceiveFaxInternally)) {
-    ReceiveFax();
+    ReceiveFax(PortConnection());
   } else if (g_mailer.FaxLevel >= kLowestProgramLevel) {
     RunConnectProgram(ConnectProgram::kFax);
     ForgetConnection();

@@ -3,13 +3,12 @@
 #include "foundation/text/checksums.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
-#include "line/port/port.h"
 #include "mail/send/request_list_file.h"
 #include "session/call/fts1_send.h"
-#include "session/handshake/handshake_line.h"
 #include "session/handshake/session_policy.h"
 #include "session/request/bark.h"
 #include "session/request/bark_packet.h"
+#include "session/request/server_line.h"
 #include "startup/config/directories.h"
 #include "startup/config/system_setup.h"
 #include "transfer/naming/work_names.h"
@@ -27,24 +26,13 @@ constexpr int kAckAgainTenths = 30;
 
 void Show(std::string_view text) { TheSessionWindow().StatusText(text); }
 
-std::optional<uint8_t> Read(Deadline deadline) {
-  RefreshSessionElapsed();
-  return ReadBefore(deadline, nullptr);
-}
-
-bool CheckBytesMatch(std::string_view text) {
-  const std::optional<uint8_t> low = Read(SetDeadline(kCheckByteTenths));
-  const std::optional<uint8_t> high = Read(SetDeadline(kCheckByteTenths));
-  return low && high && (*high << 8 | *low) == Crc16Of(AsBytes(text));
-}
-
 class BarkAnswerer {
  public:
-  explicit BarkAnswerer(RequestServer& server) : server_(server) {}
+  explicit BarkAnswerer(RequestServer& server) : server_(server), line_(server.Line()) {}
 
   void Run() {
     for (State state = State::kAsking; state != State::kDone; state = Step(state)) {
-      if (!CallGoesOn(nullptr)) return TheSessionWindow().LogLine("? Carrier lost");
+      if (!line_.CallGoesOn()) return TheSessionWindow().LogLine("? Carrier lost");
     }
   }
 
@@ -78,14 +66,25 @@ class BarkAnswerer {
     return Enquire();
   }
 
+  std::optional<uint8_t> Read(Deadline deadline) {
+    RefreshSessionElapsed();
+    return line_.ReadBefore(deadline);
+  }
+
+  bool CheckBytesMatch(std::string_view text) {
+    const std::optional<uint8_t> low = Read(SetDeadline(kCheckByteTenths));
+    const std::optional<uint8_t> high = Read(SetDeadline(kCheckByteTenths));
+    return low && high && (*high << 8 | *low) == Crc16Of(AsBytes(text));
+  }
+
   State Enquire() {
     Show("Asking for BARK requests");
-    ComPurgeInput();
+    line_->PurgeInput();
     if (server_.LimitReached() || !RequestTimeWindowOpen()) {
-      ComPutChar(ascii::kCan);
+      line_.Put(ascii::kCan);
       return State::kDone;
     }
-    ComPutChar(ascii::kEnq);
+    line_.Put(ascii::kEnq);
     repeat_ = SetDeadline(kAskAgainTenths);
     return State::kWaiting;
   }
@@ -98,7 +97,7 @@ class BarkAnswerer {
         Show("End of BARK requests");
         return State::kDone;
       case ascii::kEnq:
-        ComPutChar(ascii::kEtb);
+        line_.Put(ascii::kEtb);
         return State::kAsking;
       case ascii::kAck:
         return State::kCollecting;
@@ -122,17 +121,17 @@ class BarkAnswerer {
   State Accept(std::string_view text) {
     if (!CheckBytesMatch(text)) {
       Show("CRC error in BARK request packet");
-      ComPutChar(ascii::kNak);
+      line_.Put(ascii::kNak);
       return State::kWaiting;
     }
     request_ = ParseBarkText(text);
     return State::kStarting;
   }
 
-  static State AwaitReceiver() {
+  State AwaitReceiver() {
     const Deadline limit = SetDeadline(kTransferStartTenths);
-    while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
-      ComPutChar(ascii::kAck);
+    while (!DeadlinePassed(limit) && line_.CallGoesOn()) {
+      line_.Put(ascii::kAck);
       const Deadline repeat = EarlierOf(limit, SetDeadline(kAckAgainTenths));
       while (const std::optional<uint8_t> byte = Read(repeat)) {
         if (*byte == ascii::kNak || *byte == 'C') return State::kServing;
@@ -157,6 +156,7 @@ class BarkAnswerer {
   }
 
   RequestServer& server_;
+  ServerLine line_;
   Deadline limit_;
   Deadline repeat_;
   FileRequest request_;

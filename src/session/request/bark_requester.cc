@@ -6,14 +6,12 @@
 #include "foundation/text/ascii.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
-#include "line/modem/modem_commands.h"
-#include "line/port/port.h"
 #include "mail/send/request_writer.h"
 #include "mail/send/send_list.h"
 #include "platform/host_path.h"
-#include "session/handshake/handshake_line.h"
 #include "session/request/bark.h"
 #include "session/request/bark_packet.h"
+#include "session/request/server_line.h"
 #include "startup/config/directories.h"
 #include "transfer/support/transfer_line.h"
 #include "transfer/xmodem/xmodem.h"
@@ -32,15 +30,15 @@ constexpr int kNudgeTenths = 40;
 void Report(std::string_view text) { TheSessionWindow().LogLine(text); }
 
 // True when the remote has accepted it.
-bool SendPacket(const std::string& packet, const std::string& announcement) {
+bool SendPacket(ServerLine line, const std::string& packet, const std::string& announcement) {
   int reply_tenths = kFirstReplyTenths;
-  for (int sends = 0; sends < kMaxSends && CallGoesOn(nullptr); ++sends) {
+  for (int sends = 0; sends < kMaxSends && line.CallGoesOn(); ++sends) {
     Report(announcement);
-    ComWriteBlock(packet);
-    const std::optional<uint8_t> reply = ReadBefore(SetDeadline(reply_tenths), nullptr);
+    line.Write(packet);
+    const std::optional<uint8_t> reply = line.ReadBefore(SetDeadline(reply_tenths));
     if (reply == ascii::kAck) return true;
     if (reply) {
-      ComPurgeInput();
+      line->PurgeInput();
     } else {
       TheSessionWindow().StatusText("Timeout");
       reply_tenths = kReplyAfterTimeoutTenths;
@@ -54,16 +52,16 @@ bool ReceiveAnswer(const TransferContext& context) {
   TheSessionWindow().SetDirection(TransferDirection::kReceiving);
   if (XmodemFamilyReceiveBatch(context)) return true;
   TransferLine(*context.Line).DropUntilQuiet(kQuietTenths, SetDeadline(kQuietLimitTenths));
-  if (ComCarrier()) DropLine();
+  if (context.Line->Carrier()) context.Line->HangUp();
   return false;
 }
 
-bool AwaitEnquiry() {
+bool AwaitEnquiry(ServerLine line) {
   const Deadline limit = SetDeadline(kEnquiryTenths);
-  while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
-    const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit, SetDeadline(kNudgeTenths)), nullptr);
+  while (!DeadlinePassed(limit) && line.CallGoesOn()) {
+    const std::optional<uint8_t> byte = line.ReadBefore(EarlierOf(limit, SetDeadline(kNudgeTenths)));
     if (byte == ascii::kEnq) return true;
-    if (!byte) ComPutChar(ascii::kSub);
+    if (!byte) line.Put(ascii::kSub);
   }
   Report("- Remote doesn't accept more requests");
   return false;
@@ -72,6 +70,8 @@ bool AwaitEnquiry() {
 // Reads the request list. A line is a RequestType, a name and perhaps a NUL and a password.
 class BarkRequester : public TextLineReader {
  public:
+  explicit BarkRequester(Connection& line) : line_(line) {}
+
   void Run() {
     g_send_list->SendListRewind();
     std::optional<SendListEntry> list = g_send_list->SendListFindNext(SendCategory::kRequestLists);
@@ -103,32 +103,34 @@ class BarkRequester : public TextLineReader {
     const std::vector<std::string> fields = SplitFields(line.substr(1), ascii::kNul);
     if (!Request(type, fields.front(), fields.size() > 1 ? fields[1] : "")) return false;
     request_completed_ = true;
-    return ComCarrier() && AwaitEnquiry();
+    return line_.Carrier() && AwaitEnquiry(ServerLine(line_));
   }
 
   // An update is named by its local path, and is received beside the files that it renews.
-  static bool Request(RequestType type, const std::string& path, const std::string& password) {
+  bool Request(RequestType type, const std::string& path, const std::string& password) {
     const bool update = type == RequestType::kUpdate;
     const std::string name = update ? FileNamePart(path) : path;
     const std::optional<UnixTime> newest = update ? NewestLocalTime(path, path) : std::nullopt;
     TransferContext context = CurrentTransferContext();
+    context.Line = &line_;
     if (newest && name != path) {
       context.InboundDirectory = DirectoryPart(path);
       context.ForUnpacker = IsSamePath(context.InboundDirectory, g_directories.CurrentInbound);
     }
-    return SendPacket(EncodeBarkPacket(name, newest.value_or(0), password),
+    return SendPacket(ServerLine(line_), EncodeBarkPacket(name, newest.value_or(0), password),
                       newest ? "  Update requesting " + HostPath(path) : "  Requesting " + name) &&
            ReceiveAnswer(context);
   }
 
+  Connection& line_;
   bool request_completed_ = false;
 };
 
 }  // namespace
 
-void SendBarkRequests() {
-  BarkRequester().Run();
-  ComPutChar(ascii::kEtb);
+void SendBarkRequests(Connection& line) {
+  BarkRequester(line).Run();
+  ServerLine(line).Put(ascii::kEtb);
 }
 
 }  // namespace qx

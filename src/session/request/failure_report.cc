@@ -123,7 +123,7 @@ bool FailureReport::Begin() {
   contents_ = Headers(own, remote) + Kludges(own, remote) + ascii::kCr + TableLine("File", "Reason") + Rule();
 
   const std::string send_as = LowerCaseStr(FileNamePart(MakeUniqueFileName(g_directories.Outbound))) + ".pkt";
-  return QueueForRequester(path_, send_as, SendFlag::kTemporary) || Abandon();
+  return QueueForRequester(keep_alive_, path_, send_as, SendFlag::kTemporary) || Abandon();
 }
 
 bool FailureReport::Close(std::string_view template_text) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/files/kes_file.h"
+#include "session/request/request_support.h"
 
 namespace qx {
 
@@ -21,6 +22,8 @@ enum class RefusalReason : uint8_t {
 // the same session. The operations return false, having logged why, when the packet cannot be made or queued.
 class FailureReport {
  public:
+  explicit FailureReport(KeepAlive& keep_alive) : keep_alive_(keep_alive) {}
+
   // The first entry begins a packet and puts it on the send list. Once the packet is full, entries are dropped.
   [[nodiscard]] bool AddFailure(RefusalReason reason, std::string_view name);
 
@@ -35,6 +38,7 @@ class FailureReport {
   bool Close(std::string_view template_text);
   bool Abandon();
 
+  KeepAlive& keep_alive_;
   int packets_begun_ = 0;
   bool suppressed_ = false;
   std::string path_;

@@ -32,7 +32,7 @@ std::vector<std::string> ListsInUse(std::string_view secure_setting, std::string
 
 class RequestFile : public TextLineReader {
  public:
-  explicit RequestFile(RequestGate& gate) : gate_(gate) {
+  RequestFile(RequestGate& gate, KeepAlive& keep_alive) : gate_(gate), keep_alive_(keep_alive) {
     SetCommentChar(std::nullopt);
     SetOptions(ReaderOption::kCloseAtEnd);
   }
@@ -51,7 +51,7 @@ class RequestFile : public TextLineReader {
       return false;
     }
     RefreshSessionElapsed();
-    return RunRequestProcessor(processor_list_.Path());
+    return RunRequestProcessor(processor_list_.Path(), keep_alive_);
   }
 
  private:
@@ -73,7 +73,7 @@ class RequestFile : public TextLineReader {
 
   bool ScanAliasLists() {
     for (const std::string& list : alias_lists_) {
-      if (Scan(AliasListScanner(request_, gate_), list)) return true;
+      if (Scan(AliasListScanner(request_, gate_, keep_alive_), list)) return true;
     }
     return false;
   }
@@ -81,14 +81,14 @@ class RequestFile : public TextLineReader {
   bool ScanDirectoryLists() {
     bool answered = false;
     for (const std::string& list : directory_lists_) {
-      if (!Failed() && Scan(DirectoryListScanner(request_, gate_), list)) answered = true;
+      if (!Failed() && Scan(DirectoryListScanner(request_, gate_, keep_alive_), list)) answered = true;
     }
     return answered;
   }
 
   // True when the list has answered the request.
   bool Scan(RequestListScanner&& scanner, const std::string& list) {
-    KeepLineAlive();
+    keep_alive_.Refresh();
     if (scanner.Open(list)) {
       if (!std::exchange(list_opened_, true)) {
         ++g_statistics.Today.FileRequests;
@@ -109,6 +109,7 @@ class RequestFile : public TextLineReader {
   }
 
   RequestGate& gate_;
+  KeepAlive& keep_alive_;
   const std::vector<std::string> alias_lists_ =
       ListsInUse(g_mailer.Requests.SecureAliasFile, g_mailer.Requests.AliasFile);
   const std::vector<std::string> directory_lists_ =
@@ -120,6 +121,8 @@ class RequestFile : public TextLineReader {
 
 }  // namespace
 
-bool ServeRequestFile(const std::string& path, RequestGate& gate) { return RequestFile(gate).Serve(path); }
+bool ServeRequestFile(const std::string& path, RequestGate& gate, KeepAlive& keep_alive) {
+  return RequestFile(gate, keep_alive).Serve(path);
+}
 
 }  // namespace qx

@@ -13,6 +13,9 @@ namespace qx {
 // Decides what the remote may have in one session, and reports to it what it may not.
 class RequestGate {
  public:
+  // The report of refusals goes on the send list while the line is kept alive.
+  explicit RequestGate(KeepAlive& keep_alive) : report_(keep_alive) {}
+
   // Whether the item passes the protection list, the time window and the session's limits.
   bool CheckRequest(const RequestItem& item);
 

@@ -41,7 +41,7 @@ bool RequestListScanner::ProcessLine(const std::string& line) {
 
 bool RequestListScanner::AddToSendList(const std::string& directory, const KesFindResult& file,
                                        const std::string& send_as) {
-  if (!QueueForRequester(directory + file.Name, send_as)) {
+  if (!QueueForRequester(keep_alive_, directory + file.Name, send_as)) {
     gate_.SuppressReport();
     return false;
   }
@@ -55,7 +55,7 @@ bool DirectoryListScanner::ProcessWords(const std::vector<std::string>& words) {
 
 bool DirectoryListScanner::ScanDirectory(const std::string& directory) {
   const FileRequest& request = Request();
-  KeepLineAlive();
+  LineKeepAlive().Refresh();
   for (const KesFindResult& file : FindFiles(directory + request.Name, kFindPlainFiles)) {
     if (request.Update && !request.Update->Admits(file.WriteTime)) {
       MarkAnswered();
@@ -116,7 +116,7 @@ void AliasListScanner::ServeService(const std::vector<std::string>& words) {
   std::vector<std::string> command(words.begin() + 1, words.end());
   command.front().erase(0, 1);
   RefreshSessionElapsed();
-  if (!RunService(command, Request())) Gate().SuppressReport();
+  if (!RunService(command, Request(), LineKeepAlive())) Gate().SuppressReport();
 }
 
 // An alias is sent whole or not at all.

@@ -8,13 +8,15 @@
 #include "foundation/files/text_line_reader.h"
 #include "session/request/request_gate.h"
 #include "session/request/request_line.h"
+#include "session/request/request_support.h"
 
 namespace qx {
 
 // Matches one request against one list, as ProcessAll reads it, and queues what the gate lets through.
 class RequestListScanner : public TextLineReader {
  public:
-  RequestListScanner(const FileRequest& request, RequestGate& gate) : request_(request), gate_(gate) {}
+  RequestListScanner(const FileRequest& request, RequestGate& gate, KeepAlive& keep_alive)
+      : request_(request), gate_(gate), keep_alive_(keep_alive) {}
 
   // The list has dealt with the request, so it need not be reported as missing.
   bool Answered() const { return answered_; }
@@ -25,6 +27,7 @@ class RequestListScanner : public TextLineReader {
 
   const FileRequest& Request() const { return request_; }
   RequestGate& Gate() { return gate_; }
+  KeepAlive& LineKeepAlive() { return keep_alive_; }
   void MarkAnswered() { answered_ = true; }
 
   // Queues a file that the gate has passed, and counts it.
@@ -35,6 +38,7 @@ class RequestListScanner : public TextLineReader {
 
   const FileRequest& request_;
   RequestGate& gate_;
+  KeepAlive& keep_alive_;
   bool answered_ = false;
 };
 

@@ -14,10 +14,10 @@
 #include "foundation/text/strings.h"
 #include "line/port/port.h"
 #include "line/watch/station_release.h"
-#include "session/handshake/handshake_line.h"
 #include "session/handshake/remote_info_file.h"
 #include "session/request/request_command.h"
 #include "session/request/request_support.h"
+#include "session/request/server_line.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
 #include "toolkit/screen_area.h"
@@ -28,10 +28,12 @@ namespace {
 constexpr char kResultMark = '^';
 constexpr int kDrainTenths = 10;
 
-void SuspendForChild() {
+// A program may take over the port: the device itself, not only the line. So the port is suspended around it and
+// hands the program its descriptor.
+void SuspendForChild(Connection& line) {
   RestoreCurrentDirectory();
   // The end of the last batch may not have left yet.
-  WaitForOutput(kDrainTenths);
+  ServerLine(line).WaitForOutput(kDrainTenths);
   ComSuspend();
   ReleaseStation();
 }
@@ -43,17 +45,18 @@ void ResumeAfterChild() {
   if (!ComResume()) LogWrite("! Unable to regain control of communications device");
 }
 
-void Run(std::string_view announcement, const std::string& text, const CommandMacros& macros) {
+void Run(std::string_view announcement, const std::string& text, const CommandMacros& macros, KeepAlive& keep_alive) {
   CommandMacros shown = macros;
   shown.erase(kPasswordMacro);
   LogWrite(std::string(announcement) + ExpandCommand(text, shown).DisplayText());
   CommitLog();
-  KeepLineAlive();
+  keep_alive.Refresh();
 
   const SavedCursor cursor;
-  const RunResult result = RunExternalProgram(
-      ExpandCommand(text, macros),
-      {.BeforeHook = SuspendForChild, .AfterHook = ResumeAfterChild, .SharedHandle = ComPortHandle()});
+  const RunResult result =
+      RunExternalProgram(ExpandCommand(text, macros), {.BeforeHook = [&] { SuspendForChild(keep_alive.Line()); },
+                                                       .AfterHook = ResumeAfterChild,
+                                                       .SharedHandle = ComPortHandle()});
   if (!result.Ran()) {
     LogWrite("? " + FileErrorText(ExtractWordN(1, text, " "), result.Error));
   } else if (result.ExitCode != 0) {
@@ -76,17 +79,19 @@ std::optional<SendListFlags> TreatmentOf(const std::string& entry, size_t prefix
   }
 }
 
-bool QueueServiceResult(const std::string& entry) {
+bool QueueServiceResult(const std::string& entry, KeepAlive& keep_alive) {
   const std::optional<SendListFlags> flags = TreatmentOf(entry, 1);
   if (!flags || entry.size() == 2) return true;
   const std::string mask = entry.substr(2);
   return std::ranges::all_of(FindFiles(mask, kFindPlainFiles), [&](const KesFindResult& file) {
-    return QueueForRequester(DirectoryPart(mask) + file.Name, {}, *flags);
+    return QueueForRequester(keep_alive, DirectoryPart(mask) + file.Name, {}, *flags);
   });
 }
 
 class ResultList : public TextLineReader {
  public:
+  explicit ResultList(KeepAlive& keep_alive) : keep_alive_(keep_alive) {}
+
   bool Process(const std::string& name) {
     if (Open(name)) ProcessAll();
     Close();
@@ -105,10 +110,11 @@ class ResultList : public TextLineReader {
       LogWrite("? " + FileErrorText(path, KesErrorCode::kFileIsDevice));
       return true;
     }
-    queued_ = QueueForRequester(path, {}, *flags);
+    queued_ = QueueForRequester(keep_alive_, path, {}, *flags);
     return queued_;
   }
 
+  KeepAlive& keep_alive_;
   bool queued_ = true;
 };
 
@@ -118,21 +124,21 @@ bool RequestProcessorInUse() {
   return g_mailer.Has(ExtraOption::kUseRequestProcessor) && !g_mailer.Requests.RequestProcessorCmd.empty();
 }
 
-bool RunRequestProcessor(std::string_view list_name) {
+bool RunRequestProcessor(std::string_view list_name, KeepAlive& keep_alive) {
   if (!WriteRemoteInfoFile()) return false;
   const std::string results = SystemFile("QXREQLST.TMP");
   // One that a crash has left was meant for another system.
   KesDeleteFile(results);
   Run("+ Request processor: ", ExpandMacros(g_mailer.Requests.RequestProcessorCmd, PathForm::kHost),
-      ProcessorMacros(list_name, results));
+      ProcessorMacros(list_name, results), keep_alive);
 
-  const bool queued = !KesFileExists(results) || ResultList().Process(results);
+  const bool queued = !KesFileExists(results) || ResultList(keep_alive).Process(results);
   KesDeleteFile(results);
   CommitLog();
   return queued;
 }
 
-bool RunService(const std::vector<std::string>& words, const FileRequest& request) {
+bool RunService(const std::vector<std::string>& words, const FileRequest& request, KeepAlive& keep_alive) {
   std::string command = words.front();
   std::vector<std::string> results;
   for (auto word = words.begin() + 1; word != words.end(); ++word) {
@@ -143,9 +149,10 @@ bool RunService(const std::vector<std::string>& words, const FileRequest& reques
     }
   }
   if (!WriteRemoteInfoFile()) return false;
-  Run("+ Service request: ", command, ServiceMacros(request));
+  Run("+ Service request: ", command, ServiceMacros(request), keep_alive);
 
-  const bool queued = std::ranges::all_of(results, QueueServiceResult);
+  const bool queued =
+      std::ranges::all_of(results, [&](const std::string& entry) { return QueueServiceResult(entry, keep_alive); });
   CommitLog();
   return queued;
 }

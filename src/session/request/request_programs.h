@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "session/request/request_line.h"
+#include "session/request/request_support.h"
 
 namespace qx {
 
@@ -15,10 +16,10 @@ namespace qx {
 bool RequestProcessorInUse();
 
 // Runs it over a file of request lines, and queues the files that it lists in QXREQLST.TMP.
-[[nodiscard]] bool RunRequestProcessor(std::string_view list_name);
+[[nodiscard]] bool RunRequestProcessor(std::string_view list_name, KeepAlive& keep_alive);
 
 // `words` are the program and what follows it in its alias line. Those that begin with "^" are no arguments: they
 // name the files to send afterwards.
-[[nodiscard]] bool RunService(const std::vector<std::string>& words, const FileRequest& request);
+[[nodiscard]] bool RunService(const std::vector<std::string>& words, const FileRequest& request, KeepAlive& keep_alive);
 
 }  // namespace qx

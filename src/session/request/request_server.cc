@@ -59,7 +59,7 @@ void RequestServer::RefuseRequests() {
 }
 
 bool RequestServer::ServeNextRequestFile(Report report) {
-  ArmKeepAlive();
+  keep_alive_.Arm();
   const std::optional<std::string> path = NextRequestFile();
   CommitLog();
   if (!path) return false;
@@ -69,7 +69,7 @@ bool RequestServer::ServeNextRequestFile(Report report) {
   LogWrite("  Processing file requests");
   ReportActivity(ActivityCode::kProcessingFileRequests);
   if (report == Report::kNone) gate_.SuppressReport();
-  if (!ServeRequestFile(*path, gate_)) ExitWithReason(ExitReason::kExternalError);
+  if (!ServeRequestFile(*path, gate_, keep_alive_)) ExitWithReason(ExitReason::kExternalError);
   Delete(*path);
   ReportActivity(ActivityCode::kIdle);
   OpenNodelist();

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "session/request/request_gate.h"
+#include "session/request/request_support.h"
+#include "transfer/support/connection.h"
 
 namespace qx {
 
@@ -14,6 +16,12 @@ namespace qx {
 class RequestServer {
  public:
   enum class Report : uint8_t { kSent, kNone };
+
+  // The remote on `line` hears a NUL now and then while the server works.
+  explicit RequestServer(Connection& line) : keep_alive_(line), gate_(keep_alive_) {}
+
+  // The line that the server keeps alive.
+  Connection& Line() const { return keep_alive_.Line(); }
 
   // Serves every request file, or refuses them all when this session is not allowed requests.
   void ProcessRequests();
@@ -32,6 +40,7 @@ class RequestServer {
   std::optional<std::string> NextRequestFile();
   void Delete(const std::string& path);
 
+  KeepAlive keep_alive_;
   RequestGate gate_;
   std::set<std::string> undeletable_;
 };

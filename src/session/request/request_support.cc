@@ -4,28 +4,26 @@
 #include "foundation/text/ascii.h"
 #include "foundation/text/macros.h"
 #include "foundation/text/strings.h"
-#include "foundation/time/deadline.h"
-#include "line/port/port.h"
+#include "session/request/server_line.h"
 
 namespace qx {
 namespace {
 
 constexpr int kKeepAliveTenths = 40;
 
-Deadline g_keep_alive;
-
 }  // namespace
 
-void ArmKeepAlive() { g_keep_alive = SetDeadline(kKeepAliveTenths); }
+void KeepAlive::Arm() { next_ = SetDeadline(kKeepAliveTenths); }
 
-void KeepLineAlive() {
-  if (!DeadlinePassed(g_keep_alive) || !ComCarrier()) return;
-  ComPutChar(ascii::kNul);
-  ArmKeepAlive();
+void KeepAlive::Refresh() {
+  if (!DeadlinePassed(next_) || !line_.Carrier()) return;
+  ServerLine(line_).Put(ascii::kNul);
+  Arm();
 }
 
-bool QueueForRequester(const std::string& path, const std::string& send_as, SendListFlags flags) {
-  KeepLineAlive();
+bool QueueForRequester(KeepAlive& keep_alive, const std::string& path, const std::string& send_as,
+                       SendListFlags flags) {
+  keep_alive.Refresh();
   if (g_send_list->SendListAdd({.FileName = path, .SendAsName = send_as, .Flags = flags})) return true;
   LogWrite(g_send_list->ErrorLine());
   return false;

@@ -10,6 +10,7 @@
 #include "support/catch_exit.h"
 #include "support/file_faults.h"
 #include "support/operator.h"
+#include "transfer/support/connection.h"
 
 namespace qx::test {
 namespace {
@@ -23,6 +24,8 @@ using testing::SizeIs;
 const std::string kDc2 = "\x12";
 const std::string kHeader = "\r\nCONNECT FAX/S9600V0T0R0L0C0 555 1234\r\n";
 const std::string kPage = "page\0\x08\x80\0\x08\x80\0\x08\x80"s;
+
+void ReceiveOnPort() { ReceiveFax(PortConnection()); }
 
 TEST(FaxFormat, ReadsTheHeaderLineAndKeepsTheDefaultsForWhatIsNotThere) {
   const std::pair<std::string, std::string> cases[] = {
@@ -59,7 +62,7 @@ class Fax : public SessionFixture {
 
   void ExpectFailure(const std::string& log_line, size_t files_left = 0) {
     const int failed = g_statistics.Today.FailedSessions;
-    EXPECT_EQ(CatchExit(ReceiveFax), std::nullopt);
+    EXPECT_EQ(CatchExit(ReceiveOnPort), std::nullopt);
     const std::vector<std::string> log = folder_.TakeLog();
     EXPECT_THAT(log, testing::Contains(HasSubstr(log_line)));
     EXPECT_THAT(log, HasLine("? Unable to complete mail transfer"));
@@ -76,7 +79,7 @@ TEST_F(Fax, CutOffInMidPageIsKeptPrintedAndCountsAsMail) {
   folder_.Write("IN/03feb001.fax", "earlier");
   g_loop.CallerIdText = "~NMBR=42";
   peer_.Send("noise").Await(kDc2).Send(kHeader + kPage).Pause(1500).Await(kDc2).Send("\nhalf").Pause(3000).HangUp();
-  EXPECT_EQ(CatchExit(ReceiveFax), ConfiguredExit(kMailLevel));
+  EXPECT_EQ(CatchExit(ReceiveOnPort), ConfiguredExit(kMailLevel));
 
   EXPECT_THAT(folder_.List("IN"), ElementsAre("03FEB002.FAX", "03feb001.fax"));
   EXPECT_EQ(folder_.Read("printed"), "ZyXEL\0\2\0\0\0\xC0\6\2\0\0\0"s + kPage + "\nhalf");
@@ -87,7 +90,7 @@ TEST_F(Fax, CutOffInMidPageIsKeptPrintedAndCountsAsMail) {
 
 TEST_F(Fax, CarrierLostAsTheNextPageBeginsKeepsWhatArrivedOfIt) {
   peer_.Await(kDc2).Send(kHeader + kPage).Await(kDc2).Send("\nhalf").HangUp();
-  EXPECT_EQ(CatchExit(ReceiveFax), ConfiguredExit(kMailLevel));
+  EXPECT_EQ(CatchExit(ReceiveOnPort), ConfiguredExit(kMailLevel));
   EXPECT_EQ(folder_.Read("printed"), "ZyXEL\0\2\0\0\0\xC0\6\2\0\0\0"s + kPage + "\nhalf");
   EXPECT_THAT(folder_.TakeLog(), testing::Contains(testing::MatchesRegex("! .*03FEB001.FAX: Page 2 ends without its "
                                                                          "end-of-page pattern")));
@@ -95,7 +98,7 @@ TEST_F(Fax, CarrierLostAsTheNextPageBeginsKeepsWhatArrivedOfIt) {
   // A page that ended whole, and the modem's words after the call, leave no such line.
   peer_.NewCall();
   peer_.Await(kDc2).Send(kHeader + kPage).Await(kDc2).Send("\r\nNO CARRIER\r\n").HangUp();
-  EXPECT_EQ(CatchExit(ReceiveFax), ConfiguredExit(kMailLevel));
+  EXPECT_EQ(CatchExit(ReceiveOnPort), ConfiguredExit(kMailLevel));
   EXPECT_EQ(folder_.Read("printed"), "ZyXEL\0\2\0\0\0\xC0\6\1\0\0\0"s + kPage);
   EXPECT_THAT(folder_.TakeLog(), testing::Not(testing::Contains(HasSubstr("end-of-page pattern"))));
 }

@@ -19,6 +19,7 @@
 #include "startup/config/directories.h"
 #include "support/catch_exit.h"
 #include "support/file_faults.h"
+#include "transfer/support/connection.h"
 
 namespace qx::test {
 namespace {
@@ -101,7 +102,7 @@ class Requests : public SessionFixture {
   }
 
   RequestSetup& setup_ = g_mailer.Requests;
-  RequestServer server_;
+  RequestServer server_{PortConnection()};
   std::string report_;
 };
 
@@ -273,7 +274,7 @@ TEST_F(Requests, OnlyRequestFilesForUsAreServedAndEachOnce) {
   EXPECT_THAT(folder_.List("IN"), ElementsAre("0118000A.^00"));
 
   g_session.RequestsAllowed = false;
-  RequestServer().ProcessRequests();
+  RequestServer(PortConnection()).ProcessRequests();
   EXPECT_THAT(folder_.List("IN"), IsEmpty());
   EXPECT_EQ(g_send_list->Count(), 2);
   EXPECT_THAT(folder_.TakeLog(), testing::Contains(EndsWith("0118000A.^00: File request ignored")));
@@ -360,7 +361,7 @@ TEST_F(Bark, TheRequesterGivesUpAfterSixSendsAndLeavesItsListUnsent) {
   for (int i = 0; i < 6; ++i) peer_.Await(packet).Send("\x15");
   peer_.Await("\x17");
 
-  SendBarkRequests();
+  SendBarkRequests(PortConnection());
   DelayTenths(10);
   EXPECT_EQ(peer_.Heard().size(), 6 * packet.size() + 1);
   EXPECT_THAT(folder_.TakeLog(), HasLine("? No response from remote system"));
