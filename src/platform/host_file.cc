@@ -135,16 +135,24 @@ KesErrorCode HostFile::Open(std::string_view path, Flags<KesOpenMode> mode, Open
 
 KesErrorCode HostFile::OpenUnnamed(std::string_view path, int permissions) {
   const size_t name_start = path.find_last_of("\\/:") + 1;
-  const ResolvedPath directory = ResolvePath(name_start == 0 ? "." : path.substr(0, name_start));
-  if (directory.Error != kNone) return directory.Error == kFileNotFound ? kPathNotFound : directory.Error;
-  host_path_ = directory.Host;
-  if (!host_path_.ends_with('/')) host_path_ += '/';
-  spelled_directory_ = path.substr(0, name_start);
-  host_path_ += path.substr(name_start);
-  name_unsynced_ = true;
-  if (const KesErrorCode fault = InjectedFault(FileOperation::kCreate, host_path_); fault != kNone) return fault;
-  descriptor_ = open(directory.Host.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
-  if (descriptor_ < 0) return UnnamedUnsupported(errno) ? kInvalidFunction : MapOsReturnCode(errno);
+  const std::string_view spelled = name_start == 0 ? "." : path.substr(0, name_start);
+  ResolvedPath directory = ResolveDirectoryToOpen(spelled);
+  for (bool looked_anew = false;; looked_anew = true) {
+    if (directory.Error != kNone) return directory.Error == kFileNotFound ? kPathNotFound : directory.Error;
+    host_path_ = directory.Host;
+    if (!host_path_.ends_with('/')) host_path_ += '/';
+    spelled_directory_ = path.substr(0, name_start);
+    host_path_ += path.substr(name_start);
+    name_unsynced_ = true;
+    if (const KesErrorCode fault = InjectedFault(FileOperation::kCreate, host_path_); fault != kNone) return fault;
+    descriptor_ = open(directory.Host.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
+    if (descriptor_ >= 0) break;
+    // The directory that was found before may have gone since.
+    if (looked_anew || (errno != ENOENT && errno != ENOTDIR)) {
+      return UnnamedUnsupported(errno) ? kInvalidFunction : MapOsReturnCode(errno);
+    }
+    directory = ResolvePath(spelled);
+  }
   naming_ = Naming::kUnnamed;
   return kNone;
 }

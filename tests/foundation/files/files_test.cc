@@ -133,6 +133,20 @@ TEST_F(Files, AnUnnamedFileAppearsOnlyWhenPublishedAndNeverOverAnother) {
   EXPECT_TRUE((dir_.List() == std::vector<std::string>{"1.MSG", "Late.msg", "Taken.msg"}));
 }
 
+TEST_F(Files, AnUnnamedFileFindsItsFolderAfterThatIsMadeAnew) {
+  const std::string folder = dir_.MakeDir("Box");
+  ASSERT_TRUE(KesFileCreateUnnamed(folder + "1.TMP", kUpdateDenyWrite, file_));
+  ASSERT_TRUE(KesFilePublish(file_, folder + "1.MSG"));
+  ASSERT_TRUE(KesFileClose(file_));
+  // Gone, and back in other letters: only a new look finds it.
+  ASSERT_EQ(rename(folder.c_str(), dir_.Path("Old").c_str()), 0);
+  dir_.MakeDir("BOX");
+  ASSERT_TRUE(KesFileCreateUnnamed(folder + "2.TMP", kUpdateDenyWrite, file_));
+  ASSERT_TRUE(KesFilePublish(file_, folder + "2.MSG"));
+  ASSERT_TRUE(KesFileClose(file_));
+  EXPECT_TRUE(KesFileExists(dir_.Path("Old/1.MSG")) && KesFileExists(dir_.Path("BOX/2.MSG")));
+}
+
 TEST_F(Files, FailuresHaveTheirNumberAndText) {
   EXPECT_FALSE(KesFileOpen(dir_.Path("none"), kReadDenyNone, file_));
   EXPECT_EQ(FileErrorText("none"), "none: File not found");
