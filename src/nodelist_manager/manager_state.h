@@ -44,6 +44,7 @@ struct ManagerState {
     return Verb == ManagerVerb::kForceCompile || Verb == ManagerVerb::kCompile || Verb == ManagerVerb::kPhoneCompile;
   }
 };
+// Written by: nodelist_manager, nodelist_manager/compile, nodelist_manager/export, nodelist_manager/ui, programs/qxnc2.
 inline ManagerState g_manager;
 
 }  // namespace qx

@@ -133,9 +133,7 @@ ScriptOutcome RunDialScript(ScriptCall call) {
   const std::string name = CutText(FileNamePart(call.FileName), kMaxScriptName);
   if (name.empty() || ComCarrier() || ComCharReady()) return {.Result = ScriptResult::kAborted, .FileName = name};
 
-  // Nothing that the last session agreed on, least of all its password, holds for this remote.
-  g_session = {};
-  g_call.Local.Password.clear();
+  ForgetLastSession();
   g_transfer = {};
   g_transfer_totals = {};
   g_modem.ModemResponseLine = "SCRIPT (" + name + ")";

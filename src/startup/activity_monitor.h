@@ -96,6 +96,8 @@ struct ActivityRecord {
   bool NoCalls = false;
   ActivitySession Session;
 };
+// Written by: console/menu, line/modem, line/watch, mail/outbound, mail/store, mail/unpack, programs/qx2, session/call,
+// session/fax, session/loop, startup, transfer/support.
 inline ActivityRecord g_activity;
 
 std::string ActivityMonitorFileName();

@@ -12,6 +12,7 @@ struct OperatorSettings {
   // Whether to answer calls, whatever the event says; dropped when the schedule is next computed.
   std::optional<bool> ManualAnswerOverride;
 };
+// Written by: console/menu, startup.
 inline OperatorSettings g_operator;
 
 enum class Recheck : uint8_t { kNo, kYes };

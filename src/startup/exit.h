@@ -49,6 +49,7 @@ constexpr ExitReason RequestedExit(uint8_t level) { return MakeExitReason(ExitKi
 [[noreturn]] void ExitWithReason(ExitReason reason, std::string_view directory = {});
 
 // What ExitWithReason runs. It must not return.
+// Written by: programs/qx2.
 inline Hook<void(ExitReason, std::string_view directory)> g_exit_sequence_hook{"exit sequence"};
 
 }  // namespace qx

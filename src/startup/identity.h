@@ -18,6 +18,7 @@ struct ProgramIdentity {
   // A start as a terminal replaces it.
   std::string Long = std::string(kProductId) + "; Mailer " + std::string(kProgramVersion);
 };
+// Written by: programs/qx2.
 inline ProgramIdentity g_identity;
 
 enum class ProgramTitle : uint8_t { kNone, kTerminal, kMailer, kSetup, kNodelistManager };

@@ -44,6 +44,7 @@ struct SemaphoreState {
   bool NoScanActive = false;   // QXNOSCAN.NOW exists
   bool NoExitActive = false;   // QXNOEXIT.NOW exists
 };
+// Written by: console/menu, console/programs, line/watch, mail/events, mail/outbound, startup.
 inline SemaphoreState g_semaphores;
 
 // QXALIVE: another copy takes this task for dead when the file's time stands still for a minute.

@@ -154,6 +154,7 @@ class CommandProcessor {
 };
 
 // The processor that all lists and menus share.
+// Written by: foundation/dialogs, toolkit.
 inline CommandProcessor g_pick_commands{DefaultListKeys()};
 
 // Other keys for a processor until the end of the scope.

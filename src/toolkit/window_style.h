@@ -26,6 +26,7 @@ struct WindowStyle {
 };
 
 // The style of every window that is not given one.
+// Written by: nodelist_manager, startup/config.
 inline WindowStyle g_window_style;
 
 }  // namespace qx

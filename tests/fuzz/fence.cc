@@ -39,8 +39,9 @@ bool Fence::MayRead(const char* path) const {
   return (RealPath(path) + '/').starts_with(root_) || Refuse(std::string("reads ") + path);
 }
 
+// A directory counts as below itself: a file without a name is made by opening the directory that it goes into.
 bool Fence::MayChange(const char* path) const {
-  const std::string real = RealPath(path);
+  const std::string real = RealPath(path) + '/';
   return std::ranges::any_of(changeable_, [&](const std::string& start) { return real.starts_with(root_ + start); }) ||
          Refuse(std::string("changes ") + path);
 }

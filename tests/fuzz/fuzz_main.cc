@@ -17,9 +17,20 @@ constexpr struct Target {
   std::string_view Name;
   void (*Run)(const FuzzInput&, FuzzStation&);
 } kTargets[] = {
-    {"emsi", FuzzEmsi},         {"yoohoo", FuzzYooHoo},       {"iemsi", FuzzIemsi},   {"zmodem", FuzzZmodem},
-    {"xmodem", FuzzXmodem},     {"emulation", FuzzEmulation}, {"packet", FuzzPacket}, {"request", FuzzRequest},
-    {"nodelist", FuzzNodelist}, {"index", FuzzIndex},         {"route", FuzzRoute},   {"script", FuzzScript},
+    {"emsi", FuzzEmsi},
+    {"yoohoo", FuzzYooHoo},
+    {"iemsi", FuzzIemsi},
+    {"zmodem", FuzzZmodem},
+    {"emsi_handshake", FuzzEmsiHandshake},
+    {"yoohoo_handshake", FuzzYooHooHandshake},
+    {"xmodem", FuzzXmodem},
+    {"emulation", FuzzEmulation},
+    {"packet", FuzzPacket},
+    {"request", FuzzRequest},
+    {"nodelist", FuzzNodelist},
+    {"index", FuzzIndex},
+    {"route", FuzzRoute},
+    {"script", FuzzScript},
 };
 
 const Target* g_target = nullptr;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "foundation/text/bytes.h"
+#include "foundation/time/deadline.h"
 #include "fuzz/input.h"
 #include "line/port/port.h"
 #include "platform/keyboard.h"
@@ -14,6 +16,8 @@ namespace {
 struct {
   bool Carrier = false;
   bool HungUp = false;
+  // There is no port: the connection in memory reads `Arrived` itself.
+  bool InMemory = false;
   // Sent by the remote, and not yet in the pump's ring.
   std::string Arrived;
   // The ring holds bytes.
@@ -24,6 +28,38 @@ void HangUp() {
   g_wire.Carrier = false;
   g_wire.HungUp = true;
 }
+
+bool Unread() { return g_wire.InMemory ? !g_wire.Arrived.empty() : g_wire.Unread; }
+
+// The rate of the station's port.
+constexpr int kMemoryRate = 33600;
+// As long as a wait for the port's data, which gives the remote its turns.
+constexpr int64_t kWaitSliceMs = 10;
+
+// The line without a port. What the program sends is gone at once, as in the pump here.
+class MemoryConnection final : public Connection {
+ public:
+  bool Carrier() override { return g_wire.Carrier; }
+  int BitRate() override { return kMemoryRate; }
+  bool HasErrorCorrection() override { return true; }
+  void HangUp() override { qx::HangUp(); }
+
+  std::span<const uint8_t> Peek() override { return AsBytes(g_wire.Arrived); }
+  void Consume(size_t count) override { g_wire.Arrived.erase(0, count); }
+  void WaitForInput() override {
+    if (!Unread()) DelayMs(kWaitSliceMs);
+  }
+  void PurgeInput() override { g_wire.Arrived.clear(); }
+
+  size_t Offer(std::span<const uint8_t> bytes) override { return bytes.size(); }
+  void WaitForRoom() override {}
+  bool OutputEmpty() override { return true; }
+  void WaitForOutputEmpty() override {}
+  void PurgeOutput() override {}
+  void HoldOutput() override {}
+  void ResumeOutput() override {}
+  void SendBreak() override {}
+};
 
 }  // namespace
 
@@ -95,10 +131,11 @@ int64_t g_now_ms = 0;
 
 }  // namespace
 
-Remote::Remote(const std::vector<std::string>& turns, Start start)
+Remote::Remote(const std::vector<std::string>& turns, Start start, Wire wire)
     : turns_(turns.begin(), turns.end()), start_ms_(g_now_ms), due_ms_(g_now_ms + kAnswerMs) {
-  g_wire = {.Carrier = start == Start::kOnline};
+  g_wire = {.Carrier = start == Start::kOnline, .InMemory = wire == Wire::kMemory};
   ReplaceClock(this);
+  if (g_wire.InMemory) return;
   Require(ComOpen(), "the port opens");
   ComPurgeInput();
 }
@@ -114,12 +151,18 @@ int64_t Remote::MonotonicMs() {
   return g_now_ms;
 }
 
+Connection& Remote::Line() {
+  static MemoryConnection memory;
+  if (g_wire.InMemory) return memory;
+  return PortConnection();
+}
+
 int64_t Remote::LocalMs() { return kStartOfDayMs + MonotonicMs() - start_ms_; }
 
 void Remote::SleepMs(int64_t milliseconds) {
   g_now_ms += std::max(milliseconds, kShortestSleepMs);
   if (g_wire.HungUp) return Require(g_now_ms < due_ms_ + kHangMs, "the program stops waiting when the call is over");
-  if (g_now_ms >= due_ms_ + (g_wire.Unread ? kPauseMs : 0)) TakeTurn();
+  if (g_now_ms >= due_ms_ + (Unread() ? kPauseMs : 0)) TakeTurn();
 }
 
 void Remote::TakeTurn() {

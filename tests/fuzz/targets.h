@@ -9,6 +9,9 @@ namespace qx::test {
 // What arrives on the line. The first two go on into the mail session.
 void FuzzEmsi(const FuzzInput& input, FuzzStation& station);
 void FuzzYooHoo(const FuzzInput& input, FuzzStation& station);
+// The handshakes alone, on a line in memory in the place of the port.
+void FuzzEmsiHandshake(const FuzzInput& input, FuzzStation& station);
+void FuzzYooHooHandshake(const FuzzInput& input, FuzzStation& station);
 void FuzzIemsi(const FuzzInput& input, FuzzStation& station);
 void FuzzZmodem(const FuzzInput& input, FuzzStation& station);
 void FuzzXmodem(const FuzzInput& input, FuzzStation& station);

@@ -23,6 +23,7 @@
 #include "support/mail_folder.h"
 #include "support/scripted_peer.h"
 #include "support/test_nodelist.h"
+#include "transfer/support/connection.h"
 
 namespace qx::test {
 
@@ -66,7 +67,7 @@ class SessionFixture : public testing::Test {
   // Both run the session driver and say whether it has established a session.
   static bool Answer(int rate = kRate) {
     g_call.WeCalled = false;
-    SessionDriver(rate, nullptr);
+    SessionDriver(PortConnection(), rate, nullptr);
     return g_session.SessionEstablished;
   }
 
@@ -77,7 +78,7 @@ class SessionFixture : public testing::Test {
     OpenSecurityManager();
     EXPECT_TRUE(g_security->LoadForRemote());
     ConnectProgressWindow window(g_modem.ModemResponseLine);
-    SessionDriver(kRate, &window);
+    SessionDriver(PortConnection(), kRate, &window);
     return g_session.SessionEstablished;
   }
 

@@ -10,6 +10,7 @@ namespace qx {
 bool HandleConsoleKey(Key key);
 
 // Runs terminal mode on the mailer's port until the operator leaves it.
+// Written by: programs/qx2.
 inline Hook<void()> g_terminal_mode_hook{"terminal mode"};
 
 }  // namespace qx

@@ -49,6 +49,7 @@ class SavedKeyWait {
 };
 
 // Whether received data waits at the port. Asked only while the port is watched.
+// Written by: programs/qx2, programs/qxnc2.
 inline Hook<bool()> g_port_data_waiting_hook{"port data waiting"};
 
 }  // namespace qx

@@ -28,6 +28,7 @@ struct SoundSettings {
   int WindowEndMinute = 0;
 };
 
+// Written by: startup/config.
 inline SoundSettings g_sound_settings;
 
 bool SoundWindowOpen();

@@ -19,6 +19,7 @@ struct LogSettings {
   std::string IdleStatusText;  // What the main loop shows while it waits; never logged.
 };
 
+// Written by: session/loop, startup/config.
 inline LogSettings g_log_settings;
 
 // The class character and the blank behind it.

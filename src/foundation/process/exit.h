@@ -25,6 +25,7 @@ struct ExceptionState {
   bool CloseRequested = false;
 };
 
+// Written by: foundation/process.
 inline ExceptionState g_exception;
 
 // While the handler is installed, a crash and a close request (SIGTERM, SIGHUP) fill g_exception and go to Halt with

@@ -29,6 +29,7 @@ struct ProgramProfile {
   bool LogsStatusTexts() const { return !TerminalModeActive || TerminalLogEnabled; }
 };
 
+// Written by: programs/qx2, programs/qxnc2, terminal/mode.
 inline ProgramProfile g_program;
 
 struct StartupEnvironment {
@@ -38,6 +39,7 @@ struct StartupEnvironment {
   bool QxFlagPresent = false;  // An outer program says that a copy runs already.
 };
 
+// Written by: foundation/process.
 inline StartupEnvironment g_environment;
 
 // Fills g_environment from the variables QX and $QXFLAG and the executable's place. When the program `exe_name`, such

@@ -1,11 +1,13 @@
-// The facts of the current call. The dialler and the handshakes write them; the session window, the transfers, the
-// packer and the history only read them, which is why they live this low.
+// The facts of the current call and of its session. They live this low because the session window, the transfers, the
+// packer and the history read them. The folders that write each are named beside it; for what the layers below the
+// session learn and report to it, the operations at the end give the change a name.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/text/net_address.h"
@@ -92,12 +94,14 @@ struct CallState {
   SystemIdentity Remote;
   RemoteAkaList RemoteAkas;
   std::string RemoteAddressText;  // of the first address
-  int PresentedAka = 0;           // the entry of the own addresses that the remote was shown
+  int PresentedAka = 0;           // the entry of the own addresses that the remote was shown; 0 again at each event
 
   std::string Direction;         // "INBOUND" or "OUTBOUND", with kSecureSuffix once a password has matched
   std::string ConnectSpeedText;  // the connect rate; "1200/75" for the split rate
   uint16_t CostPerMinute = 0;    // of the called node, as the nodelist lookup gives it; 0 on an answered call
 };
+// Written by: console/menu, foundation/status, mail/events, session/call, session/fax, session/handshake, session/loop,
+// startup/config, terminal/dial, terminal/login, terminal/state, terminal/transfer, transfer/support.
 inline CallState g_call;
 
 // What one session settles. The session driver starts every session with a fresh one.
@@ -133,6 +137,23 @@ struct SessionState {
   bool ZedZapOff = false;
   bool YooHooOff = false;
 };
+// Written by: foundation/status, script, script/commands, session/call, session/fax, session/handshake, session/loop,
+// terminal/dial, terminal/login, terminal/state, terminal/transfer, transfer/xmodem.
 inline SessionState g_session;
+
+// Nothing that the last session agreed on, least of all our password, holds for the next remote.
+inline void ForgetLastSession() {
+  g_session = {};
+  g_call.Local.Password.clear();
+}
+
+// Esc, Alt-X or Alt-Q ended the call or one of its transfers.
+inline void NoteOperatorAbort() { g_call.OperatorAbort = true; }
+
+// The remote's program and version, as a transfer or a handshake learnt them.
+inline void NoteRemoteMailerText(std::string text) { g_session.RemoteMailerText = std::move(text); }
+
+// A request list of ours went out.
+inline void NoteOwnRequestsSent() { g_session.OwnRequestsSent = true; }
 
 }  // namespace qx

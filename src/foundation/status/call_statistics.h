@@ -24,6 +24,7 @@ struct CallStatistics {
   DayStatistics Today;
   DayStatistics PreviousDay;
 };
+// Written by: mail/history, mail/send, session/call, session/request, transfer/support.
 inline CallStatistics g_statistics;
 
 }  // namespace qx

@@ -18,6 +18,7 @@ struct ClockState {
   int StatusBoxColumn = 0;
 };
 
+// Written by: console/dialogs, console/history, console/menu, foundation/status, terminal/mode.
 inline ClockState g_clock_state;
 
 // Call it from every wait: it returns at once except when the second has changed. When the current event is over it

@@ -38,6 +38,7 @@ struct DisplaySettings {
   std::string ModemOkResponse = "OK";
 };
 
+// Written by: startup/config.
 inline DisplaySettings g_display;
 
 // The attribute to draw with: black on black while the screen is blanked.

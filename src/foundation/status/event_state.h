@@ -114,6 +114,7 @@ struct EventState {
   // The scheduler has started an event in this run.
   bool Started = false;
 };
+// Written by: console/menu, mail/events, mail/outbound.
 inline EventState g_events;
 
 }  // namespace qx

@@ -11,6 +11,7 @@ struct HumanCallerFlags {
   bool NoUserFileActive = false;
 };
 
+// Written by: console/menu, foundation/status, startup.
 inline HumanCallerFlags g_human_callers;
 
 // Decides anew whether human callers are refused: when an event starts and when the configuration was reloaded.

@@ -29,6 +29,8 @@ struct PendingWork {
   void RequestRescan() { OutboundScanPending = OutboundRescanPending = true; }
   bool AnyScanPending() const { return OutboundScanPending || OutboundRescanPending; }
 };
+// Written by: console/menu, console/outbound, console/programs, foundation/status, line/watch, mail/events,
+// mail/outbound, mail/send, mail/store, mail/unpack, script/commands, session/call, session/fax, session/loop.
 inline PendingWork g_pending;
 
 // When the idle step next acts.
@@ -44,6 +46,8 @@ struct LoopTimers {
   // That initialisation purges the input first and, when overdue, shows no progress message.
   bool FullModemInit = false;
 };
+// Written by: console/history, console/menu, console/programs, line/watch, mail/outbound, mail/unpack, session/call,
+// session/fax, session/loop.
 inline LoopTimers g_loop_timers;
 
 // An incoming call, from its first ring to the connect. `ResetModemState` returns it to these values.
@@ -58,6 +62,7 @@ struct RingState {
   // The 45 seconds in which a ring or an answer must lead to a connect; off while no call is coming in.
   Deadline AnswerWindow;
 };
+// Written by: console/menu, line/modem, session/loop.
 inline RingState g_ring;
 
 // What the loop knows of the line and shows about it.
@@ -73,6 +78,7 @@ struct LoopState {
   // The caller identification of the current call: "~" before each line the modem gave, "N/A" when there is none.
   std::string CallerIdText;
 };
+// Written by: session/call, session/fax, session/loop.
 inline LoopState g_loop;
 
 }  // namespace qx

@@ -26,6 +26,7 @@ struct MainScreenState {
   bool BottomLineEnabled = true;
 };
 
+// Written by: console/programs, foundation/status, line/watch, programs/qx2, script, terminal/mode.
 inline MainScreenState g_main_screen;
 
 // What has arrived since the operator last looked. The NetMail index keeps it.
@@ -34,9 +35,11 @@ struct MailIndicators {
   bool NewFaxReceived = false;
 };
 
+// Written by: mail/store.
 inline MailIndicators g_mail_indicators;
 
 // Reads the semaphores, with the freeze check, and draws the flag words.
+// Written by: programs/qx2, programs/qxnc2.
 extern Hook<void()> g_refresh_flag_words;
 
 // Clears the screen and draws title, frame and bottom line.

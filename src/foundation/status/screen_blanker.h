@@ -16,6 +16,7 @@ struct BlankerState {
   Deadline BlankDeadline;
 };
 
+// Written by: foundation/status, session/loop.
 inline BlankerState g_blanker;
 
 // Each does nothing when the screen is already so.

@@ -25,6 +25,7 @@ struct VideoSettings {
   bool Blinking = false;
 };
 
+// Written by: startup/config.
 inline VideoSettings g_video;
 
 // Records the screen's size and, the first time, the cursor shape.

@@ -16,6 +16,7 @@ struct CountryInfo {
   bool Clock24Hours = true;
 };
 
+// Written by: startup/config.
 inline CountryInfo g_country;
 
 }  // namespace qx

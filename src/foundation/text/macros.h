@@ -17,6 +17,7 @@ struct MacroPaths {
   std::string SemaphoreDirectory;
 };
 
+// Written by: foundation/text, startup/config.
 inline MacroPaths g_macro_paths;
 
 // How the path macros are spelled. A child program needs them as the host has them, not in capitals with backslashes.

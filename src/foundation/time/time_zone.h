@@ -14,6 +14,7 @@ struct TimeZone {
 };
 
 // Ours; none when TZUTC is not set.
+// Written by: foundation/time.
 inline std::optional<TimeZone> g_time_zone;
 
 // Reads an optional sign and four digits hhmm, with hh below 15 and mm below 60.

@@ -23,6 +23,7 @@ struct ModemState {
   // A dial script has the screen: there are no trace lines.
   bool ScriptRunning = false;
 };
+// Written by: line/modem, script, script/commands, session/call, session/fax, session/loop.
 inline ModemState g_modem;
 
 }  // namespace qx

@@ -13,6 +13,7 @@ struct NodelistState {
   // The flags of the node that LookupNode found last, in upper case and framed by commas (",CM,XA,"), or empty.
   std::string NodeFlagText;
 };
+// Written by: line/address, line/nodelist.
 inline NodelistState g_nodelist;
 
 // Opens the database for the mailer, afresh when it is open; nothing cached survives. Returns only when it is usable:

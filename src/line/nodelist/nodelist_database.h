@@ -58,6 +58,7 @@ struct NodelistDatabase {
   uint16_t DomesticCost = kUnknownCost;
   uint16_t InternationalCost = kUnknownCost;
 };
+// Written by: line/nodelist, nodelist_manager/compile, nodelist_manager/database.
 inline NodelistDatabase g_nodelist_database;
 
 }  // namespace qx

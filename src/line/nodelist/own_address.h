@@ -10,6 +10,7 @@ namespace qx {
 struct AkaChoice {
   NetAddress ChosenAka;
 };
+// Written by: line/nodelist, mail/events, programs/qx2.
 inline AkaChoice g_aka;
 
 // Chooses the own address for a remote in that zone and net: by the zone rules, else with the option AkaByZone the

@@ -30,24 +30,72 @@ constexpr int kRateOfUnknownSpeedCode = 2400;
 constexpr ComStatusWord kReportedBits = ComStatusBit::kCarrier | ComStatusBit::kDataWaiting | ComStatusBit::kOverrun |
                                         ComStatusBit::kOutputRoom | ComStatusBit::kOutputEmpty;
 
-struct Driver {
-  std::unique_ptr<SerialDevice> Device;
-  // Null while the port is closed or suspended.
-  std::unique_ptr<SerialPump> Pump;
-  std::string OpenFailure;
-  LineSettings LastSettings;
-};
-Driver driver;
+// The device of the one serial port and the threads that move its bytes, with the line settings that every open
+// restores. The port owns it for the whole run; the threads never run without the device.
+class PortDriver {
+ public:
+  // Opens the device at `path` with the kept line settings and starts its threads; false, with the reason kept, when
+  // either fails. An open driver stays as it is.
+  bool Open(const std::string& path) {
+    if (IsOpen()) return true;
+    device_ = SerialDevice::Open(path);
+    if (!device_) {
+      open_failure_ = path + ": " + HostErrorText(errno);
+      return false;
+    }
+    device_->SetLine(settings_);
+    pump_ = SerialPump::Start(*device_);
+    if (!pump_) device_.reset();
+    return IsOpen();
+  }
 
-bool Has(ComStatusBit bit) { return driver.Pump && driver.Pump->Has(bit); }
+  // Stops the threads and closes the device, leaving DTR as it is.
+  void Close() {
+    pump_.reset();
+    if (device_) device_->KeepDtrAtClose();
+    device_.reset();
+  }
+
+  // Stops the threads; the device stays open.
+  void Suspend() { pump_.reset(); }
+
+  // Starts the threads of an open device again; false when none is open or the device is gone.
+  bool Resume() {
+    if (device_ && !pump_ && device_->Reclaim()) pump_ = SerialPump::Start(*device_);
+    return pump_ != nullptr;
+  }
+
+  bool IsOpen() const { return device_ != nullptr; }
+  // The open device; only while IsOpen().
+  SerialDevice& Device() const { return *device_; }
+  // Null while the port is closed or suspended.
+  SerialPump* Pump() const { return pump_.get(); }
+  const std::string& OpenFailure() const { return open_failure_; }
+
+  const LineSettings& Settings() const { return settings_; }
+  // Keeps `settings` for every later open and gives them to an open device.
+  void SetLine(const LineSettings& settings) {
+    settings_ = settings;
+    if (device_) device_->SetLine(settings_);
+  }
+
+ private:
+  std::unique_ptr<SerialDevice> device_;
+  std::unique_ptr<SerialPump> pump_;
+  std::string open_failure_;
+  LineSettings settings_;
+};
+PortDriver driver;
+
+bool Has(ComStatusBit bit) { return driver.Pump() && driver.Pump()->Has(bit); }
 
 void WaitFor(ComStatusBit bit) {
   if (Has(bit)) return;
-  if (!driver.Pump) return DelayMs(kWaitSliceMs);
+  if (!driver.Pump()) return DelayMs(kWaitSliceMs);
   AttendToConsole();
   // The port's threads live in real time; a replaced clock has to be moved on by hand.
   const bool replaced = ClockIsReplaced();
-  driver.Pump->WaitFor(bit, std::chrono::milliseconds(replaced ? 1 : kWaitSliceMs));
+  driver.Pump()->WaitFor(bit, std::chrono::milliseconds(replaced ? 1 : kWaitSliceMs));
   if (replaced && !Has(bit)) DelayMs(kWaitSliceMs);
 }
 
@@ -67,46 +115,29 @@ int SpeedClassOf(int rate) {
 
 void SetDtr(bool on) {
   if (!ComIsOpen()) return;
-  driver.Device->SetDtr(on);
+  driver.Device().SetDtr(on);
   g_port.ComDtrLow = !on;
 }
 
 }  // namespace
 
 bool ComOpen(DtrAtOpen dtr) {
-  if (!ComIsOpen()) {
-    const std::string path = SerialDevicePath(g_port.ComPortNumber + 1);
-    driver.Device = SerialDevice::Open(path);
-    if (!ComIsOpen()) {
-      driver.OpenFailure = path + ": " + HostErrorText(errno);
-      return false;
-    }
-    driver.Device->SetLine(driver.LastSettings);
-    driver.Pump = SerialPump::Start(*driver.Device);
-    if (!driver.Pump) driver.Device.reset();
-  }
+  if (!driver.Open(SerialDevicePath(g_port.ComPortNumber + 1))) return false;
   if (dtr == DtrAtOpen::kLowered) ComLowerDtr();
-  return ComIsOpen();
+  return true;
 }
 
-void ComClose() {
-  ComSuspend();
-  if (ComIsOpen()) driver.Device->KeepDtrAtClose();
-  driver.Device.reset();
-}
+void ComClose() { driver.Close(); }
 
-bool ComIsOpen() { return driver.Device != nullptr; }
+bool ComIsOpen() { return driver.IsOpen(); }
 
-const std::string& ComOpenFailure() { return driver.OpenFailure; }
+const std::string& ComOpenFailure() { return driver.OpenFailure(); }
 
-void ComSuspend() { driver.Pump.reset(); }
+void ComSuspend() { driver.Suspend(); }
 
-bool ComResume() {
-  if (ComIsOpen() && !driver.Pump && driver.Device->Reclaim()) driver.Pump = SerialPump::Start(*driver.Device);
-  return driver.Pump != nullptr;
-}
+bool ComResume() { return driver.Resume(); }
 
-int ComPortHandle() { return ComIsOpen() ? driver.Device->Handle() : 0; }
+int ComPortHandle() { return ComIsOpen() ? driver.Device().Handle() : 0; }
 
 int SpeedCodeToRate(int code) { return RateOfSpeedCode(code).value_or(kRateOfUnknownSpeedCode); }
 
@@ -117,33 +148,32 @@ void ComSetSpeedCode(int code, bool lock) {
 
 void ComSetLine(const LineChange& change) {
   g_port.ComCurrentRate = change.Rate.value_or(g_port.ComCurrentRate);
-  LineSettings& settings = driver.LastSettings;
-  settings = {.Rate = g_port.ComRateLocked ? g_port.ComLockedRate : g_port.ComCurrentRate,
-              .DataBits = change.DataBits.value_or(settings.DataBits),
-              .StopBits = change.StopBits.value_or(settings.StopBits),
-              .Parity = change.Parity.value_or(settings.Parity)};
+  const LineSettings& kept = driver.Settings();
+  const LineSettings settings = {.Rate = g_port.ComRateLocked ? g_port.ComLockedRate : g_port.ComCurrentRate,
+                                 .DataBits = change.DataBits.value_or(kept.DataBits),
+                                 .StopBits = change.StopBits.value_or(kept.StopBits),
+                                 .Parity = change.Parity.value_or(kept.Parity)};
   g_port.ComSpeedClass = SpeedClassOf(settings.Rate);
-  if (ComIsOpen()) driver.Device->SetLine(settings);
+  driver.SetLine(settings);
 }
 
 void ComSetLine8N1(int rate) { ComSetLine({.Rate = rate, .DataBits = 8, .StopBits = 1, .Parity = LineParity::kNone}); }
 
 void ComSetFormat(const LineSettings& format) {
-  const int rate = driver.LastSettings.Rate;
-  driver.LastSettings = format;
-  driver.LastSettings.Rate = rate;
-  if (ComIsOpen()) driver.Device->SetLine(driver.LastSettings);
+  LineSettings settings = format;
+  settings.Rate = driver.Settings().Rate;
+  driver.SetLine(settings);
 }
 
 ComStatusWord ComStatus() {
-  if (!driver.Pump) return {};
-  return (driver.Pump->TakeStatus() & kReportedBits) | ComStatusBit::kCarrierChanged;
+  if (!driver.Pump()) return {};
+  return (driver.Pump()->TakeStatus() & kReportedBits) | ComStatusBit::kCarrierChanged;
 }
 
 bool ComCarrier() { return Has(ComStatusBit::kCarrier); }
 bool ComCharReady() { return Has(ComStatusBit::kDataWaiting); }
 bool ComOutputRoom() { return Has(ComStatusBit::kOutputRoom); }
-bool ComOutputEmpty() { return !driver.Pump || Has(ComStatusBit::kOutputEmpty); }
+bool ComOutputEmpty() { return !driver.Pump() || Has(ComStatusBit::kOutputEmpty); }
 
 void ComWaitForData() { WaitFor(ComStatusBit::kDataWaiting); }
 void ComWaitForRoom() { WaitFor(ComStatusBit::kOutputRoom); }
@@ -157,19 +187,19 @@ bool ComAwaitCarrier(bool present, int tenths) {
 }
 
 void ComPutChar(uint8_t byte) {
-  if (!driver.Pump) return;
+  if (!driver.Pump()) return;
   if (!ComOutputRoom()) {
     const Deadline limit = SetDeadline(kPutLimitTenths);
     while (!ComOutputRoom() && !DeadlinePassed(limit)) ComWaitForRoom();
   }
-  driver.Pump->Write({&byte, 1});
+  driver.Pump()->Write({&byte, 1});
 }
 
 size_t ComWriteBlock(std::span<const uint8_t> block) {
   size_t taken = 0;
   Deadline stall_limit;
   while (ComCarrier() && !DeadlinePassed(stall_limit)) {
-    const size_t count = driver.Pump->Write(block.subspan(taken));
+    const size_t count = driver.Pump()->Write(block.subspan(taken));
     taken += count;
     if (taken == block.size()) break;
     if (count > 0 || !stall_limit.IsOn()) stall_limit = SetDeadline(kStallLimitTenths);
@@ -180,7 +210,7 @@ size_t ComWriteBlock(std::span<const uint8_t> block) {
 
 size_t ComWriteBlock(std::string_view text) { return ComWriteBlock(AsBytes(text)); }
 
-size_t ComOfferBlock(std::span<const uint8_t> block) { return driver.Pump ? driver.Pump->Write(block) : 0; }
+size_t ComOfferBlock(std::span<const uint8_t> block) { return driver.Pump() ? driver.Pump()->Write(block) : 0; }
 
 uint8_t ComGetChar() {
   const std::optional<uint8_t> byte = ComPeekChar();
@@ -221,26 +251,26 @@ size_t ComReadAvailable(std::span<uint8_t> buffer) {
   return filled;
 }
 
-std::span<const uint8_t> ComPeekBlock() { return driver.Pump ? driver.Pump->Peek() : std::span<const uint8_t>(); }
+std::span<const uint8_t> ComPeekBlock() { return driver.Pump() ? driver.Pump()->Peek() : std::span<const uint8_t>(); }
 
 void ComConsume(size_t count) {
-  if (driver.Pump) driver.Pump->Consume(count);
+  if (driver.Pump()) driver.Pump()->Consume(count);
 }
 
 void ComPurgeOutput() {
-  if (driver.Pump) driver.Pump->PurgeOutput();
+  if (driver.Pump()) driver.Pump()->PurgeOutput();
 }
 
 void ComPurgeInput() {
-  if (driver.Pump) driver.Pump->PurgeInput();
+  if (driver.Pump()) driver.Pump()->PurgeInput();
 }
 
 void ComHoldOutput() {
-  if (driver.Pump) driver.Pump->HoldOutput(true);
+  if (driver.Pump()) driver.Pump()->HoldOutput(true);
 }
 
 void ComResumeOutput() {
-  if (driver.Pump) driver.Pump->HoldOutput(false);
+  if (driver.Pump()) driver.Pump()->HoldOutput(false);
 }
 
 void ComLowerDtr() { SetDtr(false); }
@@ -248,9 +278,9 @@ void ComRaiseDtr() { SetDtr(true); }
 
 void ComSendBreak(BreakLength length) {
   if (!ComIsOpen()) return;
-  driver.Device->SetBreak(true);
+  driver.Device().SetBreak(true);
   DelayTenths(length == BreakLength::kLong ? kLongBreakTenths : kShortBreakTenths);
-  driver.Device->SetBreak(false);
+  driver.Device().SetBreak(false);
 }
 
 }  // namespace qx

@@ -36,6 +36,8 @@ struct PortState {
   // The connect line named an error-correcting protocol.
   bool ErrorCorrection = false;
 };
+// Written by: console/menu, line/modem, line/port, programs/qx2, script/commands, session/call, session/fax,
+// session/loop, terminal/dial, terminal/mode.
 inline PortState g_port;
 
 // Opening and closing.

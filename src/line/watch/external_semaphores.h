@@ -42,8 +42,10 @@ bool CheckCancelSessionSemaphore(CancelCheck check = {});
 [[noreturn]] void ExitOnSemaphore(uint8_t errorlevel);
 
 // The outbound state is written to its caches, because the program is about to end.
+// Written by: programs/qx2.
 inline Hook<void()> g_save_outbound_hook{"save the outbound state"};
 // The prepared outbound mail is discarded, because a rescan is coming.
+// Written by: programs/qx2.
 inline Hook<void()> g_discard_outbound_hook{"discard the outbound state"};
 
 }  // namespace qx

@@ -75,6 +75,7 @@ class BundleManager {
   KesErrorCode error_ = KesErrorCode::kNone;
 };
 
+// Written by: console/outbound, mail/outbound, mail/send, programs/qx2, script/commands, session/call, session/loop.
 inline BundleManager g_bundles;
 
 }  // namespace qx

@@ -123,6 +123,7 @@ class FileQueue {
 };
 
 // The instance of the scan, the pack and the running session.
+// Written by: mail/queue, mail/send.
 inline std::unique_ptr<FileQueue> g_file_queue;
 
 // Creates g_file_queue, closed, when there is none.

@@ -69,7 +69,7 @@ BatchSender::Result BatchSender::Send(SendListEntry entry) {
     return Result::kTransferFailed;
   }
 
-  if (sent && entry.Flags.Has(SendFlag::kRequestList)) g_session.OwnRequestsSent = true;
+  if (sent && entry.Flags.Has(SendFlag::kRequestList)) NoteOwnRequestsSent();
   const bool stays = !sent || !DisposeAfterSending(entry);
   // A spool file that stays would be found again at the end of every batch, for ever.
   if (stays && entry.Flags.Has(SendFlag::kSpoolFile)) EnsureFileQueue().MarkSessionChange();

@@ -111,6 +111,7 @@ class SendList {
 };
 
 // The list of the current session, or of a pack of the static queue; null between them.
+// Written by: mail/queue, mail/send, script/commands, session/call, session/request.
 inline std::unique_ptr<SendList> g_send_list;
 
 std::string SendListFileName();

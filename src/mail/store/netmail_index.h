@@ -78,6 +78,7 @@ class NetmailIndex {
   Flags<IndexStatus> status_;
 };
 
+// Written by: console/programs, mail/outbound, mail/route, mail/send, mail/store, mail/unpack, session/fax.
 inline NetmailIndex g_netmail_index;
 
 }  // namespace qx

@@ -2,7 +2,6 @@
 #include "foundation/process/program.h"
 #include "foundation/status/call_state.h"
 #include "foundation/text/ascii.h"
-#include "line/port/port.h"
 #include "line/watch/external_semaphores.h"
 #include "session/call/human_caller.h"
 #include "session/call/session_opening.h"
@@ -30,16 +29,17 @@ bool IsWakeUpKey(uint8_t byte) { return byte == ascii::kCr || byte == ' '; }
 
 class AnsweredOpening : SessionOpening {
  public:
-  explicit AnsweredOpening(bool speed_allows_bbs) : SessionOpening(nullptr), human_(speed_allows_bbs) {}
+  AnsweredOpening(Connection& line, bool speed_allows_bbs)
+      : SessionOpening(line, nullptr), human_(line, speed_allows_bbs) {}
 
   void Run() {
     WaitForCaller();
     if (Over()) return;
     const bool mailers_welcome = !g_mailer.Has(MailerOption::kHumanCallersOnly);
-    ComWriteBlock("\r\r" + std::string(kProductId) + " " + std::string(kProgramVersion) + "\r\n\r\n");
+    WriteToLine(line_, "\r\r" + std::string(kProductId) + " " + std::string(kProgramVersion) + "\r\n\r\n");
     if (mailers_welcome) OfferEmsi();
-    ComWriteBlock(human_.Message());
-    if (!StartsHandshake(ComPeekChar().value_or(ascii::kNul))) human_.SendRefusalText();
+    WriteToLine(line_, human_.Message());
+    if (!StartsHandshake(PeekWaiting(line_).value_or(ascii::kNul))) human_.SendRefusalText();
 
     if (mailers_welcome) Listen();
     if (Over()) return;
@@ -50,9 +50,9 @@ class AnsweredOpening : SessionOpening {
  private:
   // Without error correction the first seconds of a connection may be noise, so the caller is to speak first.
   void WaitForCaller() {
-    if (g_port.ErrorCorrection) {
+    if (line_.HasErrorCorrection()) {
       DelayTenths(kSettleTenths);
-      ComPurgeInput();
+      line_.PurgeInput();
       return;
     }
     const Deadline limit = SetDeadline(kWakeUpTenths);
@@ -68,13 +68,13 @@ class AnsweredOpening : SessionOpening {
   void OfferEmsi() {
     if (g_session.EmsiOff) return;
     if (!challenges_.Own.empty()) {
-      SendMd5Challenge(challenges_.Own, EmsiEnding::kNone);
-      ComPutChar(ascii::kLf);
+      SendMd5Challenge(line_, challenges_.Own, EmsiEnding::kNone);
+      PutByte(line_, ascii::kLf);
     }
-    EmsiSendSequence("REQ");
+    EmsiSendSequence(line_, "REQ");
   }
 
-  static bool EmsiComesNext() { return !g_session.EmsiOff && ComPeekChar() == '*'; }
+  bool EmsiComesNext() { return !g_session.EmsiOff && PeekWaiting(line_) == '*'; }
 
   bool TimeIsUp() const { return DeadlinePassed(limit_) || DeadlinePassed(answer_limit_); }
 
@@ -135,7 +135,7 @@ class AnsweredOpening : SessionOpening {
     const std::optional<uint8_t> next = SkipToHandshake();
     if (Over()) return;
     if (!EmsiComesNext()) OfferEmsi();
-    ComWriteBlock(human_.Message());
+    WriteToLine(line_, human_.Message());
 
     // A mailer that offers every handshake at once ends the offer with a carriage return. If that undid the offer, no
     // such mailer could reach a system that has EMSI off.
@@ -149,7 +149,7 @@ class AnsweredOpening : SessionOpening {
   // Drops what has arrived, up to the first byte of a handshake, which stays and is returned.
   std::optional<uint8_t> SkipToHandshake() {
     while (!Over() && !TimeIsUp()) {
-      const std::optional<uint8_t> next = ComPeekChar();
+      const std::optional<uint8_t> next = PeekWaiting(line_);
       if (!next || next == kYooHoo || next == kTsync || EmsiComesNext()) return next;
       Read(0);
     }
@@ -160,7 +160,7 @@ class AnsweredOpening : SessionOpening {
     if (byte == '*') yoohoos_ = tsyncs_ = 0;
     if (!emsi_.Add(byte)) return;
     if (IsEmsiSequence(emsi_.Text(), "M5R")) {
-      SendMd5Challenge(challenges_.Own, EmsiEnding::kCarriageReturn);
+      SendMd5Challenge(line_, challenges_.Own, EmsiEnding::kCarriageReturn);
     } else if (IsEmsiSequence(emsi_.Text(), "INQ")) {
       RunEmsi();
     } else if (IsEmsiSequence(emsi_.Text(), "CLI")) {
@@ -181,9 +181,9 @@ class AnsweredOpening : SessionOpening {
 
 }  // namespace
 
-void OpenAnsweredCall(bool speed_allows_bbs) {
+void OpenAnsweredCall(Connection& line, bool speed_allows_bbs) {
   RefreshSemaphoreFlags();
-  AnsweredOpening(speed_allows_bbs).Run();
+  AnsweredOpening(line, speed_allows_bbs).Run();
 }
 
 }  // namespace qx

@@ -74,8 +74,8 @@ class PickupWait {
     g_transfer.ReceiveCleanEnd = true;
     if (!pick_ && XpOnly()) ComPutChar(ascii::kCan);
     CommitLog();
-    while (!DeadlinePassed(limit_) && CallGoesOn(nullptr)) {
-      const uint8_t byte = ReadBefore(EarlierOf(limit_, tick_), nullptr).value_or(ascii::kNul);
+    while (!DeadlinePassed(limit_) && CallGoesOn(PortConnection(), nullptr)) {
+      const uint8_t byte = ReadBefore(PortConnection(), EarlierOf(limit_, tick_), nullptr).value_or(ascii::kNul);
       if (byte == kTsync && pick_) {
         if (!PickUp()) {
           ReportReceiveFailed();
@@ -146,10 +146,10 @@ void ReportCaller() {
 // True when the caller wants the mail.
 bool OfferMail() {
   const Deadline limit = SetDeadline(kOfferTenths);
-  while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
+  while (!DeadlinePassed(limit) && CallGoesOn(PortConnection(), nullptr)) {
     ComPutChar(kTsync);
     const Deadline tick = SetDeadline(kTickTenths);
-    while (const std::optional<uint8_t> byte = ReadBefore(tick, nullptr)) {
+    while (const std::optional<uint8_t> byte = ReadBefore(PortConnection(), tick, nullptr)) {
       if (AsksForFile(*byte)) return true;
       if (byte == ascii::kCan) {
         Report("~ Remote refused to pickup mail");
@@ -178,8 +178,9 @@ bool SendWaitingMail() {
 void OfferBarkRequests() {
   const Deadline limit = SetDeadline(kOfferTenths);
   ComPutChar(ascii::kSyn);
-  while (!DeadlinePassed(limit) && CallGoesOn(nullptr)) {
-    const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit, SetDeadline(kRepeatRequestOfferTenths)), nullptr);
+  while (!DeadlinePassed(limit) && CallGoesOn(PortConnection(), nullptr)) {
+    const std::optional<uint8_t> byte =
+        ReadBefore(PortConnection(), EarlierOf(limit, SetDeadline(kRepeatRequestOfferTenths)), nullptr);
     if (byte == ascii::kCan) return Report("- Remote refused file requests");
     if (byte == ascii::kEnq) return SendBarkRequests(PortConnection());
     if (!byte || byte == ascii::kSub) {

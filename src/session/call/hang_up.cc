@@ -6,8 +6,6 @@
 #include "foundation/status/loop_state.h"
 #include "foundation/status/status_line.h"
 #include "foundation/time/deadline.h"
-#include "line/modem/modem_commands.h"
-#include "line/port/port.h"
 #include "startup/exit.h"
 
 namespace qx {
@@ -17,10 +15,10 @@ constexpr int kHangUpLimitTenths = 200;
 constexpr int kCarrierDropTenths = 20;
 
 // True when the operator has aborted the call just now.
-bool NoteAbort() {
+bool NoteAbort(Connection& line) {
   const Key key = TakeTypedKey();
   if (key == Key::kNone) {
-    if (!ComCarrier()) {
+    if (!line.Carrier()) {
       GiveTimeSlice();
       g_call.CallAborted = true;
     }
@@ -31,35 +29,41 @@ bool NoteAbort() {
   return true;
 }
 
+void AwaitCarrierDrop(Connection& line) {
+  for (const Deadline limit = SetDeadline(kCarrierDropTenths); line.Carrier() && !DeadlinePassed(limit);) {
+    GiveTimeSlice();
+  }
+}
+
 }  // namespace
 
-bool CallAbortCheck(ConnectProgressWindow* window) {
-  if (NoteAbort()) HangUpCall(window);
+bool CallAbortCheck(Connection& line, ConnectProgressWindow* window) {
+  if (NoteAbort(line)) HangUpCall(line, window);
   return g_call.CallAborted;
 }
 
 bool CallAbortCheckKeepingLine() {
-  NoteAbort();
+  NoteAbort(PortConnection());
   return g_call.CallAborted;
 }
 
-void HangUpCall(ConnectProgressWindow* window) {
+void HangUpCall(Connection& line, ConnectProgressWindow* window) {
   const Deadline limit = SetDeadline(kHangUpLimitTenths);
-  while (ComCarrier()) {
+  while (line.Carrier()) {
     if (DeadlinePassed(limit)) ExitWithReason(ExitReason::kModemNotResponding);
-    ComPurgeInput();
+    line.PurgeInput();
     if (window != nullptr) {
       window->Status(kTerminatingCall);
     } else {
       ShowStatus(StatusMode::kActivity, kTerminatingCall);
     }
-    DropLine();
-    ComAwaitCarrier(/*present=*/false, kCarrierDropTenths);
+    line.HangUp();
+    AwaitCarrierDrop(line);
   }
-  ComPurgeInput();
+  line.PurgeInput();
   DelayTenths(kTenthsPerSecond);
   g_loop.CarrierSeen = false;
-  ComPurgeInput();
+  line.PurgeInput();
 }
 
 }  // namespace qx

@@ -7,7 +7,6 @@
 #include "foundation/status/human_callers.h"
 #include "foundation/status/loop_state.h"
 #include "foundation/status/status_line.h"
-#include "line/port/port.h"
 #include "mail/history/last_call.h"
 #include "session/call/caller_file.h"
 #include "session/call/connect_programs.h"
@@ -25,15 +24,10 @@ constexpr int kReadingTenths = 30;
 constexpr int kDrainTenths = 600;
 constexpr int kAfterBbsTenths = 20;
 
-void ReleaseLine() {
-  ComPurgeInput();
-  g_loop.CarrierSeen = false;
-}
-
 }  // namespace
 
-HumanCaller::HumanCaller(bool speed_allows_bbs)
-    : bbs_allowed_((speed_allows_bbs && g_mailer.Bbs.Level != 0) || !Welcome()) {}
+HumanCaller::HumanCaller(Connection& line, bool speed_allows_bbs)
+    : line_(line), bbs_allowed_((speed_allows_bbs && g_mailer.Bbs.Level != 0) || !Welcome()) {}
 
 bool HumanCaller::Welcome() { return !g_mailer.Has(MailerOption::kMailOnly) && !g_human_callers.RefuseHumanCallers; }
 
@@ -53,9 +47,9 @@ std::string HumanCaller::MessageText() const {
 
 void HumanCaller::SendRefusalText() {
   if (!bbs_allowed_) {
-    too_slow_text_sent_ = SendIntroFile(g_mailer.Bbs.TooSlowFile);
+    too_slow_text_sent_ = SendIntroFile(line_, g_mailer.Bbs.TooSlowFile);
   } else if (!Welcome()) {
-    SendIntroFile(g_mailer.Bbs.RefusalFile);
+    SendIntroFile(line_, g_mailer.Bbs.RefusalFile);
   }
 }
 
@@ -70,35 +64,40 @@ void HumanCaller::TakeOrRefuse() {
     PassToBbs();
   } else {
     ShowStatus(StatusMode::kActivity, "+ Rejecting human caller");
-    HangUpCall(nullptr);
+    HangUpCall(line_, nullptr);
   }
 }
 
 void HumanCaller::RefuseForSpeed() {
   ShowStatus(StatusMode::kActivity, "+ Rejecting incoming call at " + g_call.ConnectSpeedText + " BPS");
-  ComPurgeInput();
-  if (!too_slow_text_sent_) SendIntroFile(g_mailer.Bbs.TooSlowFile);
+  line_.PurgeInput();
+  if (!too_slow_text_sent_) SendIntroFile(line_, g_mailer.Bbs.TooSlowFile);
   DelayTenths(kReadingTenths);
-  WaitForOutput(kDrainTenths);
-  HangUpCall(nullptr);
+  WaitForOutput(line_, kDrainTenths);
+  HangUpCall(line_, nullptr);
 }
 
 void HumanCaller::PassToBbs() {
   ShowStatus(StatusMode::kActivity, "+ Incoming call at " + g_call.ConnectSpeedText + " BPS");
-  ComWriteBlock("\r\n\r\n");
-  if (!CallGoesOn(nullptr)) return;
+  WriteToLine(line_, "\r\n\r\n");
+  if (!CallGoesOn(line_, nullptr)) return;
 
   PlayConnectTune();
-  ComPurgeInput();
-  if (!SendIntroFile(g_mailer.Bbs.PassOnFile)) ComWriteBlock(g_system.BbsName + " is being loaded.\r\n\n");
-  WaitForOutput(kDrainTenths);
-  if (!CallGoesOn(nullptr)) return;
+  line_.PurgeInput();
+  if (!SendIntroFile(line_, g_mailer.Bbs.PassOnFile)) WriteToLine(line_, g_system.BbsName + " is being loaded.\r\n\n");
+  WaitForOutput(line_, kDrainTenths);
+  if (!CallGoesOn(line_, nullptr)) return;
 
   ReleaseLine();
   if (!WriteCallerFile()) return;
   RunConnectProgram(ConnectProgram::kBbs);
   DelayTenths(kAfterBbsTenths);
   ReleaseLine();
+}
+
+void HumanCaller::ReleaseLine() {
+  line_.PurgeInput();
+  g_loop.CarrierSeen = false;
 }
 
 }  // namespace qx

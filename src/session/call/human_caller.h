@@ -5,9 +5,11 @@
 
 namespace qx {
 
+class Connection;
+
 class HumanCaller {
  public:
-  explicit HumanCaller(bool speed_allows_bbs);
+  HumanCaller(Connection& line, bool speed_allows_bbs);
 
   // Whether human callers are taken at this time.
   static bool Welcome();
@@ -24,8 +26,10 @@ class HumanCaller {
  private:
   std::string MessageText() const;
   void RefuseForSpeed();
-  static void PassToBbs();
+  void PassToBbs();
+  void ReleaseLine();
 
+  Connection& line_;
   // While nobody is welcome, that is the reason given, not the speed.
   const bool bbs_allowed_;
   bool too_slow_text_sent_ = false;

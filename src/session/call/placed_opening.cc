@@ -1,7 +1,6 @@
 #include "foundation/status/call_state.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/strings.h"
-#include "line/port/port.h"
 #include "mail/outbound/call_list.h"
 #include "session/call/connect_progress_window.h"
 #include "session/call/session_opening.h"
@@ -33,27 +32,27 @@ constexpr int kFileRequestsToBelieve = 2;
 
 class PlacedOpening : SessionOpening {
  public:
-  explicit PlacedOpening(ConnectProgressWindow* window) : SessionOpening(window) {}
+  PlacedOpening(Connection& line, ConnectProgressWindow* window) : SessionOpening(line, window) {}
 
   void Run() {
     const bool awake = WakeRemote();
-    if (!awake && !Over() && ComCarrier()) SetCallOutcome(CallOutcome::kUndialable);
+    if (!awake && !Over() && line_.Carrier()) SetCallOutcome(CallOutcome::kUndialable);
     if (!awake) return GiveUp(kNoResponse);
 
     WaitForQuiet();
     if (!InTime()) return GiveUp("? Too much garbage, session aborted");
 
-    ComPurgeInput();
+    line_.PurgeInput();
     Negotiate();
     GiveUp("? Fatal timeout, session aborted");
   }
 
  private:
-  bool InTime() { return ComCarrier() && !DeadlinePassed(limit_) && !SessionAbortCheck(); }
+  bool InTime() { return line_.Carrier() && !DeadlinePassed(limit_) && !SessionAbortCheck(); }
 
   void GiveUp(std::string_view complaint) {
     if (Over()) return;
-    if (ComCarrier()) {
+    if (line_.Carrier()) {
       AbortHandshake(complaint);
     } else {
       ReportCarrierLost();
@@ -62,16 +61,16 @@ class PlacedOpening : SessionOpening {
 
   // True once a whole line has come.
   bool WakeRemote() {
-    if (!ComCharReady()) ComPutChar(ascii::kCr);
+    if (line_.Peek().empty()) PutByte(line_, ascii::kCr);
     while (InTime()) {
       for (auto byte = Read(kFirstByteTenths); byte && InTime(); byte = Read(kNextByteTenths)) {
         if (TakeGreeting(*byte)) return true;
       }
       if (!InTime()) break;
       window_->Status("Initiating remote");
-      ComPutChar(' ');
+      PutByte(line_, ' ');
       DelayTenths(1);
-      ComPutChar(ascii::kCr);
+      PutByte(line_, ascii::kCr);
     }
     return false;
   }
@@ -84,8 +83,8 @@ class PlacedOpening : SessionOpening {
       const std::optional<uint8_t> byte = Read(kNextByteTenths);
       if (!byte) return;
       TakeGreeting(*byte);
-      if (line_.size() > kLongLine && !interrupted && !Over()) {
-        ComPutChar(ascii::kVt);
+      if (greeting_.size() > kLongLine && !interrupted && !Over()) {
+        PutByte(line_, ascii::kVt);
         interrupted = true;
       }
     }
@@ -94,11 +93,11 @@ class PlacedOpening : SessionOpening {
   // True when the byte has ended a line, which is then shown.
   bool TakeGreeting(uint8_t byte) {
     if (byte == ascii::kCr) {
-      window_->Line(line_);
-      line_.clear();
+      window_->Line(greeting_);
+      greeting_.clear();
       return true;
     }
-    if (byte >= ' ' && line_.size() < kMaxTextLength) line_ += static_cast<char>(byte);
+    if (byte >= ' ' && greeting_.size() < kMaxTextLength) greeting_ += static_cast<char>(byte);
     DetectEmsi(byte);
     return false;
   }
@@ -106,25 +105,25 @@ class PlacedOpening : SessionOpening {
   void DetectEmsi(uint8_t byte) {
     if (g_session.EmsiOff) return;
     if (emsi_.Add(byte) && IsEmsiSequence(emsi_.Text(), "REQ")) {
-      EmsiSendSequence("INQ");
+      EmsiSendSequence(line_, "INQ");
       RunEmsi();
     } else if (challenges_.Remote.empty() && BeginsMd5Challenge(emsi_.Text())) {
-      challenges_.Remote = ReceiveMd5Challenge(emsi_.Text(), window_);
+      challenges_.Remote = ReceiveMd5Challenge(line_, emsi_.Text(), window_);
       emsi_.Clear();
     }
   }
 
   void Offer() {
     if (!g_session.EmsiOff) {
-      if (!challenges_.Own.empty() && challenges_.Remote.empty()) EmsiSendSequence("M5R", EmsiEnding::kNone);
-      EmsiSendSequence("INQ", EmsiEnding::kNone);
-      EmsiSendSequence("INQ", EmsiEnding::kNone);
+      if (!challenges_.Own.empty() && challenges_.Remote.empty()) EmsiSendSequence(line_, "M5R", EmsiEnding::kNone);
+      EmsiSendSequence(line_, "INQ", EmsiEnding::kNone);
+      EmsiSendSequence(line_, "INQ", EmsiEnding::kNone);
       emsi_.Clear();
     }
-    if (!g_session.YooHooOff) ComPutChar(kYooHoo);
-    if (!g_session.Fts1Off) ComPutChar(kTsync);
+    if (!g_session.YooHooOff) PutByte(line_, kYooHoo);
+    if (!g_session.Fts1Off) PutByte(line_, kTsync);
     window_->Status("Attempting to establish mail session");
-    if (!g_session.EmsiOff) ComPutChar(ascii::kCr);
+    if (!g_session.EmsiOff) PutByte(line_, ascii::kCr);
   }
 
   void Negotiate() {
@@ -160,11 +159,11 @@ class PlacedOpening : SessionOpening {
   }
 
   const Deadline limit_ = SetDeadline(kOpeningTenths);
-  std::string line_;
+  std::string greeting_;
 };
 
 }  // namespace
 
-void OpenPlacedCall(ConnectProgressWindow* window) { PlacedOpening(window).Run(); }
+void OpenPlacedCall(Connection& line, ConnectProgressWindow* window) { PlacedOpening(line, window).Run(); }
 
 }  // namespace qx

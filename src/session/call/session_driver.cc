@@ -17,6 +17,7 @@
 #include "startup/config/mailer_setup.h"
 #include "startup/config/options.h"
 #include "startup/semaphores.h"
+#include "transfer/support/connection.h"
 #include "transfer/support/received_list.h"
 #include "transfer/support/transfer_state.h"
 
@@ -120,7 +121,7 @@ void FollowConnectRate() {
 
 }  // namespace
 
-void SessionDriver(int32_t connect_rate, ConnectProgressWindow* window) {
+void SessionDriver(Connection& line, int32_t connect_rate, ConnectProgressWindow* window) {
   StartSession();
   SetConnectSpeed(connect_rate);
   if (g_call.WeCalled) {
@@ -129,15 +130,15 @@ void SessionDriver(int32_t connect_rate, ConnectProgressWindow* window) {
     ForgetRemote();
   }
   g_call.Remote.Speed = g_port.ComCurrentRate;
-  g_session.RequestsAllowed = RequestsAllowedNow();
+  g_session.RequestsAllowed = RequestsAllowedNow(line.BitRate());
   FollowConnectRate();
-  ComPurgeOutput();
+  line.PurgeOutput();
   BuildLocalIdentity(g_call.FirstAddress());
 
   if (g_call.WeCalled) {
-    OpenPlacedCall(window);
+    OpenPlacedCall(line, window);
   } else {
-    OpenAnsweredCall(InBbsRange(connect_rate));
+    OpenAnsweredCall(line, InBbsRange(connect_rate));
   }
 }
 

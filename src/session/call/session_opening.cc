@@ -4,7 +4,6 @@
 #include "foundation/status/call_state.h"
 #include "foundation/status/call_statistics.h"
 #include "foundation/status/status_line.h"
-#include "line/port/port.h"
 #include "mail/history/last_call.h"
 #include "mail/outbound/work_files.h"
 #include "session/call/connect_progress_window.h"
@@ -24,7 +23,7 @@ constexpr int kLastAcknowledgementTenths = 50;
 }  // namespace
 
 std::optional<uint8_t> SessionOpening::Read(int tenths) {
-  const std::optional<uint8_t> byte = over_ ? std::nullopt : ComGetCharTimeout(tenths);
+  const std::optional<uint8_t> byte = over_ ? std::nullopt : ReadWaiting(line_, SetDeadline(tenths));
   if (!byte) return std::nullopt;
   if (!g_call.WeCalled) LogIntroChar(*byte);
   const CallSide side = g_call.WeCalled ? CallSide::kOutbound : CallSide::kInbound;
@@ -33,9 +32,9 @@ std::optional<uint8_t> SessionOpening::Read(int tenths) {
 }
 
 bool SessionOpening::SessionAbortCheck() {
-  if (!over_ && CallAbortCheck(window_)) {
+  if (!over_ && CallAbortCheck(line_, window_)) {
     // The main loop deals with the lost carrier of an answered call.
-    if (g_call.WeCalled) HangUpCall(window_);
+    if (g_call.WeCalled) HangUpCall(line_, window_);
     End();
   }
   return over_;
@@ -44,11 +43,11 @@ bool SessionOpening::SessionAbortCheck() {
 bool SessionOpening::ExchangeEmsiPackets() {
   if (g_call.WeCalled) {
     ReportHandshake(window_, "Sending EMSI handshake packet");
-    ComPurgeInput();
-    return EmsiSendData(challenges_, window_) && EmsiReceiveData(challenges_, window_);
+    line_.PurgeInput();
+    return EmsiSendData(line_, challenges_, window_) && EmsiReceiveData(line_, challenges_, window_);
   }
   ReportHandshake(window_, "  Receiving EMSI handshake packet");
-  return EmsiReceiveData(challenges_, window_) && EmsiSendData(challenges_, window_);
+  return EmsiReceiveData(line_, challenges_, window_) && EmsiSendData(line_, challenges_, window_);
 }
 
 void SessionOpening::RunEmsi() {
@@ -62,7 +61,7 @@ void SessionOpening::RunEmsi() {
 }
 
 void SessionOpening::RunYooHoo() {
-  if (!YooHooHandshake(window_)) {
+  if (!YooHooHandshake(line_, window_)) {
     AbortHandshake(kHandshakeFailure);
     return;
   }
@@ -79,7 +78,7 @@ void SessionOpening::EstablishFts1() {
 
 void SessionOpening::Establish() {
   // A transfer begins by discarding unsent output, and the remote still waits for the end of the handshake.
-  WaitForOutput(kLastAcknowledgementTenths);
+  WaitForOutput(line_, kLastAcknowledgementTenths);
   g_session.SessionEstablished = true;
   ++(g_call.WeCalled ? g_statistics.Today.OutboundMailCalls : g_statistics.Today.InboundMailCalls);
   End();
@@ -88,8 +87,8 @@ void SessionOpening::Establish() {
 void SessionOpening::AbortHandshake(std::string_view complaint) {
   // The window of a placed call covers the activity area until the line is down.
   if (!g_call.WeCalled) ShowStatus(StatusMode::kActivity, complaint);
-  ComPurgeInput();
-  HangUpCall(window_);
+  line_.PurgeInput();
+  HangUpCall(line_, window_);
   if (g_call.WeCalled) ShowStatus(StatusMode::kActivity, complaint);
   CountFailure();
 }

@@ -10,12 +10,13 @@
 
 namespace qx {
 
+class Connection;
 class ConnectProgressWindow;
 
 // The part of a call in which the handshake is chosen. Once it is over, for good or ill, nothing more is read.
 class SessionOpening {
  protected:
-  explicit SessionOpening(ConnectProgressWindow* window) : window_(window) {}
+  SessionOpening(Connection& line, ConnectProgressWindow* window) : line_(line), window_(window) {}
 
   bool Over() const { return over_; }
 
@@ -32,6 +33,7 @@ class SessionOpening {
   void AbortHandshake(std::string_view complaint);
   void ReportCarrierLost();
 
+  Connection& line_;
   ConnectProgressWindow* const window_;
   Md5Challenges challenges_{.Own = MakeMd5Challenge()};
   EmsiCollector emsi_;
@@ -46,9 +48,9 @@ class SessionOpening {
 };
 
 // Greets the caller and follows the handshake that it starts. A human caller is refused or handed to the BBS.
-void OpenAnsweredCall(bool speed_allows_bbs);
+void OpenAnsweredCall(Connection& line, bool speed_allows_bbs);
 
 // Wakes the called system, offers every handshake and follows the first that it takes up.
-void OpenPlacedCall(ConnectProgressWindow* window);
+void OpenPlacedCall(Connection& line, ConnectProgressWindow* window);
 
 }  // namespace qx

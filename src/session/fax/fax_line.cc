@@ -3,27 +3,13 @@
 #include <algorithm>
 
 #include "foundation/time/deadline.h"
+#include "session/handshake/handshake_line.h"
 
 namespace qx {
 
-std::optional<uint8_t> FaxLine::PeekByte() {
-  const std::span<const uint8_t> waiting = connection_.Peek();
-  if (waiting.empty()) return std::nullopt;
-  return waiting.front();
-}
+std::optional<uint8_t> FaxLine::PeekByte() { return PeekWaiting(connection_); }
 
-std::optional<uint8_t> FaxLine::ReadByte(int tenths) {
-  if (!DataWaiting()) {
-    const Deadline limit = SetDeadline(tenths);
-    while (!DataWaiting()) {
-      if (DeadlinePassed(limit)) return std::nullopt;
-      connection_.WaitForInput();
-    }
-  }
-  const std::optional<uint8_t> byte = PeekByte();
-  connection_.Consume(1);
-  return byte;
-}
+std::optional<uint8_t> FaxLine::ReadByte(int tenths) { return ReadWaiting(connection_, SetDeadline(tenths)); }
 
 size_t FaxLine::ReadBlock(std::span<uint8_t> buffer) { return connection_.Carrier() ? ReadAvailable(buffer) : 0; }
 

@@ -138,7 +138,7 @@ void ReceiveFax(Connection& line) {
     if (g_system.FaxOptions.Has(FaxOption::kPrintReceivedFaxes)) PrintFax(fax->Path);
     AnnounceFax(index_full);
   }
-  if (line.Carrier()) HangUpCall(nullptr);
+  if (line.Carrier()) HangUpCall(line, nullptr);
   RefreshAliveSemaphore();
 }
 

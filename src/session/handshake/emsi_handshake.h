@@ -5,13 +5,14 @@
 
 namespace qx {
 
+class Connection;
 class ConnectProgressWindow;
 
 // Sends our packet. True when it was acknowledged. The answering side must have accepted the caller's before.
-bool EmsiSendData(const Md5Challenges& challenges, ConnectProgressWindow* window);
+bool EmsiSendData(Connection& line, const Md5Challenges& challenges, ConnectProgressWindow* window);
 
 // Receives the remote's packet and settles what it decides in g_call and g_session: addresses, identity, password,
 // protocol and requests. True when the session is accepted. The answering side learns the caller's challenge here.
-bool EmsiReceiveData(Md5Challenges& challenges, ConnectProgressWindow* window);
+bool EmsiReceiveData(Connection& line, Md5Challenges& challenges, ConnectProgressWindow* window);
 
 }  // namespace qx

@@ -6,8 +6,6 @@
 #include "foundation/text/ascii.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
-#include "line/modem/modem_commands.h"
-#include "line/port/port.h"
 #include "session/handshake/emsi_packet.h"
 #include "session/handshake/emsi_sequence.h"
 #include "session/handshake/handshake_line.h"
@@ -40,8 +38,9 @@ std::string DebugLine(std::string_view step, std::string_view text) {
 
 class PacketSender {
  public:
-  PacketSender(std::string_view text, ConnectProgressWindow* window)
-      : frame_(EmsiFrame(std::string(kPacketName) + WordToHex(static_cast<uint16_t>(text.size())) + std::string(text),
+  PacketSender(Connection& line, std::string_view text, ConnectProgressWindow* window)
+      : line_(line),
+        frame_(EmsiFrame(std::string(kPacketName) + WordToHex(static_cast<uint16_t>(text.size())) + std::string(text),
                          EmsiEnding::kCarriageReturn)),
         window_(window) {}
 
@@ -50,10 +49,10 @@ class PacketSender {
       WritePacket();
       if (Acknowledged()) {
         Trace("Send", "EMSI_DAT acknowledged");
-        return ComCarrier();
+        return line_.Carrier();
       }
     }
-    if (ComCarrier()) {
+    if (line_.Carrier()) {
       Trace("Send", DeadlinePassed(fatal_) ? "Fatal timer expired" : "Maximum number of retries reached");
     } else if (g_options.EmsiDebug) {
       ReportHandshake(window_, "? Carrier lost");
@@ -62,17 +61,17 @@ class PacketSender {
   }
 
  private:
-  bool InTime() { return !DeadlinePassed(fatal_) && CallGoesOn(window_); }
+  bool InTime() { return !DeadlinePassed(fatal_) && CallGoesOn(line_, window_); }
 
   // The CRC is held back until the line is quiet, so that whatever comes next is an answer to this packet.
   void WritePacket() {
     Trace("Send", "Sending EMSI_DAT");
     const size_t trailer = frame_.size() - kEmsiCrcDigits - 1;
-    ComWriteBlock(frame_.substr(0, trailer));
-    while (!DeadlinePassed(fatal_) && ComGetCharTimeout(1)) {
+    WriteToLine(line_, frame_.substr(0, trailer));
+    while (!DeadlinePassed(fatal_) && ReadWaiting(line_, SetDeadline(1))) {
     }
-    ComPurgeInput();
-    ComWriteBlock(frame_.substr(trailer));
+    line_.PurgeInput();
+    WriteToLine(line_, frame_.substr(trailer));
   }
 
   // A request that crossed the packet is no answer.
@@ -89,7 +88,7 @@ class PacketSender {
   std::string WaitEmsiResponse() {
     const Deadline limit = kResponseLimit.Start();
     EmsiCollector collector;
-    while (const std::optional<uint8_t> byte = ReadBefore(limit, window_)) {
+    while (const std::optional<uint8_t> byte = ReadBefore(line_, limit, window_)) {
       if (collector.Add(*byte) && EmsiCheckSequence(collector.Text())) return collector.Text();
     }
     if (DeadlinePassed(limit)) Trace("Response", "Timeout");
@@ -100,6 +99,7 @@ class PacketSender {
     if (g_options.EmsiDebug) ReportHandshake(window_, DebugLine(step, text));
   }
 
+  Connection& line_;
   const std::string frame_;
   ConnectProgressWindow* const window_;
   const Deadline fatal_ = kSendLimit.Start();
@@ -107,11 +107,11 @@ class PacketSender {
 
 class PacketReceiver {
  public:
-  PacketReceiver(std::string_view own_challenge, ConnectProgressWindow* window)
-      : challenge_(g_call.WeCalled ? std::string_view() : own_challenge), window_(window) {}
+  PacketReceiver(Connection& line, std::string_view own_challenge, ConnectProgressWindow* window)
+      : line_(line), challenge_(g_call.WeCalled ? std::string_view() : own_challenge), window_(window) {}
 
   std::optional<std::string> Run() {
-    for (int tries = 0; tries < kMaxReceiveTries && !DeadlinePassed(fatal_) && CallGoesOn(window_); ++tries) {
+    for (int tries = 0; tries < kMaxReceiveTries && !DeadlinePassed(fatal_) && CallGoesOn(line_, window_); ++tries) {
       if (!header_seen_) {
         Request();
       } else if (tries > 0) {
@@ -126,13 +126,13 @@ class PacketReceiver {
       if (length > kEmsiPacketSize) return RefuseOversized();
 
       std::optional<std::string> text = ReadText(*header, length);
-      if (text && ComCarrier()) {
-        EmsiSendSequence("ACK");
+      if (text && line_.Carrier()) {
+        EmsiSendSequence(line_, "ACK");
         Send("ACK");
         return text;
       }
     }
-    if (ComCarrier()) {
+    if (line_.Carrier()) {
       TraceEmsiReceive(DeadlinePassed(fatal_) ? "Fatal timer expired" : "Maximum number of retries reached");
     }
     LogEmsiReceive("? EMSI-Recv: Failed");
@@ -140,21 +140,21 @@ class PacketReceiver {
   }
 
  private:
-  static void Send(const std::string& type) {
-    EmsiSendSequence(type);
+  void Send(const std::string& type) {
+    EmsiSendSequence(line_, type);
     TraceEmsiReceive("Sent EMSI_" + type);
   }
 
-  static std::nullopt_t RefuseOversized() {
+  std::nullopt_t RefuseOversized() {
     LogEmsiReceive(DebugLine("Recv", "EMSI_DAT packet size exceeds " + std::to_string(kEmsiPacketSize) + "b"));
-    DropLine();
+    line_.HangUp();
     return std::nullopt;
   }
 
   void Request() {
     if (!challenge_.empty()) {
-      ComPurgeOutput();
-      if (!ComCharReady()) SendMd5Challenge(challenge_, EmsiEnding::kNone);
+      line_.PurgeOutput();
+      if (line_.Peek().empty()) SendMd5Challenge(line_, challenge_, EmsiEnding::kNone);
     }
     Send("REQ");
   }
@@ -166,7 +166,7 @@ class PacketReceiver {
     TraceEmsiReceive("Received \"" + collector.Text().substr(0, collector.Text().find('{')) + "\"");
     if (found) return collector.Text();
 
-    if (ComCarrier()) {
+    if (line_.Carrier()) {
       LogEmsiReceive(DebugLine("Recv", DeadlinePassed(fatal_) ? "Fatal timer expired" : "Timeout"));
     } else {
       LogEmsiReceive("? Carrier lost");
@@ -176,7 +176,7 @@ class PacketReceiver {
 
   bool CollectHeader(EmsiCollector& collector) {
     Deadline step = kHeaderLimit.Start();
-    while (const std::optional<uint8_t> byte = ReadBefore(EarlierOf(step, fatal_), window_)) {
+    while (const std::optional<uint8_t> byte = ReadBefore(line_, EarlierOf(step, fatal_), window_)) {
       if (*byte == ascii::kCr) collector.Clear();
       if (!collector.Add(*byte)) continue;
       if (collector.Text().starts_with(kPacketName)) return true;
@@ -185,7 +185,7 @@ class PacketReceiver {
         step = kHeaderLimit.Start();
         collector.Clear();
       } else if (IsEmsiSequence(collector.Text(), "M5R")) {
-        SendMd5Challenge(challenge_, EmsiEnding::kCarriageReturn);
+        SendMd5Challenge(line_, challenge_, EmsiEnding::kCarriageReturn);
         collector.Clear();
       }
     }
@@ -197,7 +197,7 @@ class PacketReceiver {
     std::string text;
     const int tenths = kDataLimit.Tenths + static_cast<int>(RandomBelow(kDataLimit.RandomTenths));
     while (text.size() < count) {
-      const std::optional<uint8_t> byte = ReadBefore(SetDeadline(tenths), window_);
+      const std::optional<uint8_t> byte = ReadBefore(line_, SetDeadline(tenths), window_);
       if (!byte) return std::nullopt;
       text += WithoutParity(*byte);
     }
@@ -219,6 +219,7 @@ class PacketReceiver {
     return text;
   }
 
+  Connection& line_;
   const std::string_view challenge_;
   ConnectProgressWindow* const window_;
   const Deadline fatal_ = kReceiveLimit.Start();
@@ -227,10 +228,13 @@ class PacketReceiver {
 
 }  // namespace
 
-bool SendEmsiPacket(std::string_view text, ConnectProgressWindow* window) { return PacketSender(text, window).Run(); }
+bool SendEmsiPacket(Connection& line, std::string_view text, ConnectProgressWindow* window) {
+  return PacketSender(line, text, window).Run();
+}
 
-std::optional<std::string> ReceiveEmsiPacket(std::string_view own_challenge, ConnectProgressWindow* window) {
-  return PacketReceiver(own_challenge, window).Run();
+std::optional<std::string> ReceiveEmsiPacket(Connection& line, std::string_view own_challenge,
+                                             ConnectProgressWindow* window) {
+  return PacketReceiver(line, own_challenge, window).Run();
 }
 
 void LogEmsiReceive(std::string_view text) {

@@ -22,6 +22,7 @@
 #include "session/handshake/security_manager.h"
 #include "session/handshake/session_policy.h"
 #include "startup/config/options.h"
+#include "transfer/support/connection.h"
 
 namespace qx {
 namespace {
@@ -96,7 +97,8 @@ SessionProtocol ChooseProtocol(std::string_view codes) {
 // Decides on a session from the remote's packet.
 class PacketJudge {
  public:
-  PacketJudge(EmsiData data, Md5Challenges& challenges) : data_(std::move(data)), challenges_(challenges) {}
+  PacketJudge(Connection& line, EmsiData data, Md5Challenges& challenges)
+      : line_(line), data_(std::move(data)), challenges_(challenges) {}
 
   bool Accept() {
     TakeIdentity();
@@ -117,7 +119,7 @@ class PacketJudge {
     if (g_session.SecureSession) LogEmsiReceive("- Password protected mail session");
     if (!AgreeOnProtocol()) return false;
     TakeWishes();
-    g_session.RequestsAllowed = RequestsAllowedNow();
+    g_session.RequestsAllowed = RequestsAllowedNow(line_.BitRate());
     if (!g_call.WeCalled && options_.Has(PasswordFlag::kNoMail)) {
       LogEmsiReceive("? Refused traffic (NOMAIL)");
       return false;
@@ -129,7 +131,7 @@ class PacketJudge {
   // Keeps the remote waiting while the passwords and the nodelist are consulted.
   void EmsiSendHeartbeat() {
     if (!DeadlinePassed(heartbeat_)) return;
-    EmsiSendSequence("HBT");
+    EmsiSendSequence(line_, "HBT");
     TraceEmsiReceive("Sent Heartbeat (ChkPwd)");
     heartbeat_ = SetDeadline(kHeartbeatTenths);
   }
@@ -202,7 +204,8 @@ class PacketJudge {
 
   bool IdentifyCaller() {
     SystemIdentity& remote = g_call.Remote;
-    std::string flags = JoinFlagLists({remote.NodelistFlags, ModemFlagsFromConnect(g_modem.ModemResponseLine)});
+    std::string flags =
+        JoinFlagLists({remote.NodelistFlags, ModemFlagsFromConnect(g_modem.ModemResponseLine, line_.BitRate())});
     if (const std::optional<ListedNode> node = LookUpCaller()) {
       g_session.RemoteListed = true;
       flags = JoinFlagLists({flags, g_nodelist.NodeFlagText});
@@ -250,6 +253,7 @@ class PacketJudge {
     }
   }
 
+  Connection& line_;
   const EmsiData data_;
   Md5Challenges& challenges_;
   Flags<PasswordFlag> options_;
@@ -258,10 +262,10 @@ class PacketJudge {
 
 }  // namespace
 
-bool EmsiReceiveData(Md5Challenges& challenges, ConnectProgressWindow* window) {
+bool EmsiReceiveData(Connection& line, Md5Challenges& challenges, ConnectProgressWindow* window) {
   g_session.Type = SessionType::kEmsi;
-  const std::optional<std::string> text = ReceiveEmsiPacket(challenges.Own, window);
-  return text && PacketJudge(EmsiData::Decode(*text), challenges).Accept();
+  const std::optional<std::string> text = ReceiveEmsiPacket(line, challenges.Own, window);
+  return text && PacketJudge(line, EmsiData::Decode(*text), challenges).Accept();
 }
 
 }  // namespace qx

@@ -12,6 +12,7 @@
 #include "session/handshake/session_policy.h"
 #include "startup/config/options.h"
 #include "startup/config/system_setup.h"
+#include "transfer/support/connection.h"
 #include "transfer/support/msgid.h"
 
 namespace qx {
@@ -86,7 +87,7 @@ EmsiData OwnData(const Md5Challenges& challenges) {
 
 }  // namespace
 
-bool EmsiSendData(const Md5Challenges& challenges, ConnectProgressWindow* window) {
+bool EmsiSendData(Connection& line, const Md5Challenges& challenges, ConnectProgressWindow* window) {
   g_call.Local.Password = g_call.WeCalled ? g_security->FirstPassword() : g_security->GetPassword();
   const bool protocol_agreed = ProtocolCodes() != kNoCommonProtocol;
   if (!protocol_agreed) {
@@ -94,7 +95,7 @@ bool EmsiSendData(const Md5Challenges& challenges, ConnectProgressWindow* window
     SetCallOutcome(CallOutcome::kUndialable);
   }
   const std::optional<std::string> text = OwnData(challenges).Encode();
-  return text && SendEmsiPacket(*text, window) && protocol_agreed;
+  return text && SendEmsiPacket(line, *text, window) && protocol_agreed;
 }
 
 }  // namespace qx

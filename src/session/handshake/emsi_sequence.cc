@@ -3,7 +3,7 @@
 #include "foundation/text/checksums.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
-#include "line/port/port.h"
+#include "session/handshake/handshake_line.h"
 
 namespace qx {
 namespace {
@@ -23,8 +23,8 @@ bool EndsInEmsiCrc(std::string_view text) {
          EndsWithIgnoreCase(text, CrcDigits(text.substr(0, text.size() - kEmsiCrcDigits)));
 }
 
-size_t EmsiSendSequence(std::string_view type, EmsiEnding ending) {
-  return ComWriteBlock(EmsiFrame("EMSI_" + std::string(type), ending));
+size_t EmsiSendSequence(Connection& line, std::string_view type, EmsiEnding ending) {
+  return WriteToLine(line, EmsiFrame("EMSI_" + std::string(type), ending));
 }
 
 bool EmsiCheckSequence(std::string_view sequence) {

@@ -8,6 +8,8 @@
 
 namespace qx {
 
+class Connection;
+
 // A sequence, or the header of a packet, behind its two asterisks.
 inline constexpr size_t kEmsiSequenceLength = 12;
 inline constexpr size_t kEmsiCrcDigits = 4;
@@ -23,8 +25,8 @@ std::string EmsiFrame(std::string_view body, EmsiEnding ending);
 // Whether `text` ends in the CRC digits, in either case, of what stands before them.
 bool EndsInEmsiCrc(std::string_view text);
 
-// Writes the sequence of a type such as "REQ" to the port in one block; returns the number of bytes written.
-size_t EmsiSendSequence(std::string_view type, EmsiEnding ending = EmsiEnding::kCarriageReturn);
+// Writes the sequence of a type such as "REQ" to the line in one block; returns the number of bytes written.
+size_t EmsiSendSequence(Connection& line, std::string_view type, EmsiEnding ending = EmsiEnding::kCarriageReturn);
 
 // Whether these twelve characters, in either case, end in the CRC of the first eight.
 bool EmsiCheckSequence(std::string_view sequence);

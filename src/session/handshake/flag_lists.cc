@@ -1,7 +1,6 @@
 #include "session/handshake/flag_lists.h"
 
 #include "foundation/text/strings.h"
-#include "line/port/port.h"
 
 namespace qx {
 namespace {
@@ -17,18 +16,17 @@ std::string_view HstFlag(int rate) {
 
 }  // namespace
 
-std::string ModemFlagsFromConnect(std::string_view connect_line) {
-  const int rate = g_port.ComCurrentRate;
+std::string ModemFlagsFromConnect(std::string_view connect_line, int bit_rate) {
   std::string flags;
   const auto add_if = [&](std::string_view shown, std::string_view flag) {
     if (!Contains(connect_line, shown)) return;
     if (!flags.empty()) flags += ',';
     flags += flag;
   };
-  add_if("HST", HstFlag(rate));
+  add_if("HST", HstFlag(bit_rate));
   add_if("MNP", "MNP");
   add_if("V42B", "V42B");
-  add_if("V32", rate <= kV32Rate && !Contains(connect_line, "V32B") ? "V32" : "V32B");
+  add_if("V32", bit_rate <= kV32Rate && !Contains(connect_line, "V32B") ? "V32" : "V32B");
   return flags;
 }
 

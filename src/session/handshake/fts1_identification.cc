@@ -15,6 +15,7 @@
 #include "session/handshake/session_policy.h"
 #include "startup/config/options.h"
 #include "startup/config/system_setup.h"
+#include "transfer/support/connection.h"
 
 namespace qx {
 namespace {
@@ -33,10 +34,13 @@ uint16_t GuessZone(uint16_t net) {
   return g_system.MainAddress().Zone;
 }
 
+// The hook that asks for the identification hands down no connection, and the transfer that calls it is on the port.
+int LineRate() { return PortConnection().BitRate(); }
+
 // False when the caller is unlisted and refused for that.
 bool LookUpCaller(const NetAddress& address) {
   SystemIdentity& remote = g_call.Remote;
-  remote.NodelistFlags = ModemFlagsFromConnect(g_modem.ModemResponseLine);
+  remote.NodelistFlags = ModemFlagsFromConnect(g_modem.ModemResponseLine, LineRate());
   if (const std::optional<ListedNode> node = LookupNode(address, PhoneLookup::kPriced)) {
     g_session.RemoteListed = true;
     remote.SystemName = TrimTrailing(node->SystemName);
@@ -124,7 +128,7 @@ bool IdentifyRemoteFromPacket(ByteSpan packet_header) {
     ApplySessionDeny(g_call.Remote.NodelistFlags);
     CreateNodeSessionSemaphores(1);
   }
-  g_session.RequestsAllowed = RequestsAllowedNow();
+  g_session.RequestsAllowed = RequestsAllowedNow(LineRate());
   return true;
 }
 

@@ -10,7 +10,6 @@
 #include "foundation/text/macros.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
-#include "line/port/port.h"
 #include "platform/code_page.h"
 #include "platform/host_path.h"
 #include "session/handshake/handshake_line.h"
@@ -30,7 +29,7 @@ constexpr CharSet kSkipKeys = "\x03\f \r\x1B";
 
 class TextSender {
  public:
-  explicit TextSender(const std::string& name) : name_(name) {}
+  TextSender(Connection& line, const std::string& name) : line_(line), name_(name) {}
 
   bool Run() {
     if (CheckIntroInterrupt()) return false;
@@ -40,7 +39,7 @@ class TextSender {
       return false;
     }
     // The modem may have buffered what has left the port, so the wait goes by the size.
-    const int64_t seconds = KesFileSize(file) * kBitsPerCharacter / (g_port.ComCurrentRate + kRateAllowance);
+    const int64_t seconds = KesFileSize(file) * kBitsPerCharacter / (line_.BitRate() + kRateAllowance);
     const Deadline carried = SetDeadline(seconds * kTenthsPerSecond);
     if (CheckIntroInterrupt()) return false;
 
@@ -50,41 +49,43 @@ class TextSender {
       return !interrupted_;
     }
     KesFileCloseRead(file);
-    while (GoesOn() && !DeadlinePassed(carried)) ComWaitForData();
+    while (GoesOn() && !DeadlinePassed(carried)) line_.WaitForInput();
     return !interrupted_;
   }
 
  private:
-  bool GoesOn() { return !CheckIntroInterrupt() && ComCarrier(); }
+  bool GoesOn() { return !CheckIntroInterrupt() && line_.Carrier(); }
 
   // The first byte of a handshake stays where it is, for the session driver.
   bool CheckIntroInterrupt() {
-    const std::optional<uint8_t> byte = ComPeekChar();
+    const std::optional<uint8_t> byte = PeekWaiting(line_);
     if (interrupted_ || !byte) return interrupted_;
     if (StartsHandshake(*byte)) {
       interrupted_ = true;
     } else {
-      LogIntroChar(ComGetChar());
+      line_.Consume(1);
+      LogIntroChar(*byte);
       interrupted_ = kSkipKeys.Has(static_cast<char>(*byte));
     }
-    if (interrupted_) ComPurgeOutput();
+    if (interrupted_) line_.PurgeOutput();
     return interrupted_;
   }
 
   // False on a read error.
   bool SendBlocks(KesFile& file) {
     std::array<uint8_t, kBlockSize> block{};
-    const int64_t per_tenth = std::max(g_port.ComCurrentRate / (kBitsPerCharacter * kTenthsPerSecond), 1);
+    const int64_t per_tenth = std::max(line_.BitRate() / (kBitsPerCharacter * kTenthsPerSecond), 1);
     while (GoesOn()) {
       const int64_t count = KesFileRead(file, block);
       if (count <= 0) return count == 0;
-      if (ComWriteBlock(ByteSpan(block).first(count)) != static_cast<size_t>(count)) break;
+      if (WriteToLine(line_, ByteSpan(block).first(count)) != static_cast<size_t>(count)) break;
       const Deadline limit = SetDeadline(2 * count / per_tenth);
-      while (!ComOutputEmpty() && GoesOn() && !DeadlinePassed(limit)) ComWaitForOutputEmpty();
+      while (!line_.OutputEmpty() && GoesOn() && !DeadlinePassed(limit)) line_.WaitForOutputEmpty();
     }
     return true;
   }
 
+  Connection& line_;
   const std::string& name_;
   bool interrupted_ = false;
 };
@@ -93,11 +94,11 @@ class TextSender {
 
 bool StartsHandshake(uint8_t byte) { return byte == '*' || byte == kYooHoo || byte == kTsync; }
 
-bool SendTextFile(const std::string& name) { return TextSender(name).Run(); }
+bool SendTextFile(Connection& line, const std::string& name) { return TextSender(line, name).Run(); }
 
-bool SendIntroFile(std::string_view configured_name) {
+bool SendIntroFile(Connection& line, std::string_view configured_name) {
   if (configured_name.empty()) return false;
-  if (SendTextFile(UpperCaseStr(ExpandMacros(configured_name)))) WaitForOutput(kDrainTenths);
+  if (SendTextFile(line, UpperCaseStr(ExpandMacros(configured_name)))) WaitForOutput(line, kDrainTenths);
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/now.h"
-#include "line/port/port.h"
 #include "session/handshake/handshake_line.h"
 #include "startup/config/options.h"
 
@@ -19,12 +18,12 @@ constexpr size_t kMaxChallengeLength = 80;
 constexpr int kSequenceTenths = 50;
 
 // Reads on until `sequence` has `size` characters. False, with the reason reported, when they do not come.
-bool ReadSequence(std::string& sequence, size_t size, ConnectProgressWindow* window) {
+bool ReadSequence(Connection& line, std::string& sequence, size_t size, ConnectProgressWindow* window) {
   const Deadline limit = SetDeadline(kSequenceTenths);
   while (sequence.size() < size) {
-    const std::optional<uint8_t> byte = ReadBefore(limit, window);
+    const std::optional<uint8_t> byte = ReadBefore(line, limit, window);
     if (!byte) {
-      if (ComCarrier()) ReportHandshake(window, "? Timeout waiting for MD5 sequence data");
+      if (line.Carrier()) ReportHandshake(window, "? Timeout waiting for MD5 sequence data");
       return false;
     }
     const char c = WithoutParity(*byte);
@@ -56,10 +55,10 @@ std::string Md5Response(std::string_view challenge, std::string_view password) {
   return "<" + Md5HexDigest(AsBytes(std::string(challenge) + UpperCaseAscii(password))) + ">";
 }
 
-void SendMd5Challenge(std::string_view challenge, EmsiEnding ending) {
+void SendMd5Challenge(Connection& line, std::string_view challenge, EmsiEnding ending) {
   if (challenge.empty()) return;
   const std::string length = WordToHex(static_cast<uint16_t>(challenge.size()));
-  ComWriteBlock(EmsiFrame(std::string(kSequenceName) + length + std::string(challenge), ending));
+  WriteToLine(line, EmsiFrame(std::string(kSequenceName) + length + std::string(challenge), ending));
 }
 
 bool BeginsMd5Challenge(std::string_view collected) {
@@ -67,14 +66,14 @@ bool BeginsMd5Challenge(std::string_view collected) {
          collected.starts_with(kSequenceName);
 }
 
-std::string ReceiveMd5Challenge(std::string_view collected, ConnectProgressWindow* window) {
+std::string ReceiveMd5Challenge(Connection& line, std::string_view collected, ConnectProgressWindow* window) {
   const size_t length = HexToWord(collected.substr(kSequenceName.size()));
   if (length == 0 || length > kMaxChallengeLength) {
     ReportHandshake(window, "? Remote MD5 sequence exceeds 80 characters, ignored");
     return {};
   }
   std::string sequence(collected);
-  if (!ReadSequence(sequence, kEmsiSequenceLength + length + kEmsiCrcDigits, window)) return {};
+  if (!ReadSequence(line, sequence, kEmsiSequenceLength + length + kEmsiCrcDigits, window)) return {};
 
   if (!EndsInEmsiCrc(sequence)) {
     ReportHandshake(window, "? CRC error in MD5 sequence, ignored");

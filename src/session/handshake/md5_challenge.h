@@ -8,6 +8,7 @@
 
 namespace qx {
 
+class Connection;
 class ConnectProgressWindow;
 
 // Both are empty with the NOEMSIMD5 option; the remote's also until it has arrived.
@@ -23,12 +24,12 @@ std::string MakeMd5Challenge();
 std::string Md5Response(std::string_view challenge, std::string_view password);
 
 // Sends nothing for an empty challenge.
-void SendMd5Challenge(std::string_view challenge, EmsiEnding ending);
+void SendMd5Challenge(Connection& line, std::string_view challenge, EmsiEnding ending);
 
 // Whether enough of a challenge sequence has been collected to hand it to ReceiveMd5Challenge.
 bool BeginsMd5Challenge(std::string_view collected);
 
 // Reads the rest of that sequence from the line. A bad one is reported and gives an empty challenge.
-std::string ReceiveMd5Challenge(std::string_view collected, ConnectProgressWindow* window);
+std::string ReceiveMd5Challenge(Connection& line, std::string_view collected, ConnectProgressWindow* window);
 
 }  // namespace qx

@@ -43,6 +43,7 @@ class SecurityManager {
 };
 
 // Exists from the start of a call to its end.
+// Written by: session/handshake, session/loop.
 inline std::optional<SecurityManager> g_security;
 
 // Keeps one that exists.

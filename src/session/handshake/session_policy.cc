@@ -7,7 +7,6 @@
 #include "foundation/status/event_state.h"
 #include "foundation/time/now.h"
 #include "line/nodelist/own_address.h"
-#include "line/port/port.h"
 #include "mail/route/route_table.h"
 #include "session/handshake/flag_lists.h"
 #include "startup/config/directories.h"
@@ -68,10 +67,10 @@ void ApplySessionDeny(std::string_view node_flags) {
   }
 }
 
-bool RequestsAllowedNow() {
+bool RequestsAllowedNow(int bit_rate) {
   if (!RequestTimeWindowOpen() || RequestsRefused()) return false;
   if (g_call.WeCalled && g_session.NoMailForRemote) return false;
-  return g_port.ComCurrentRate >= g_mailer.Requests.MinimumSpeed && EventAllowsRequests() && HasRequestSource();
+  return bit_rate >= g_mailer.Requests.MinimumSpeed && EventAllowsRequests() && HasRequestSource();
 }
 
 bool RequestsRefused() {

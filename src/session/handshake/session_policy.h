@@ -22,8 +22,8 @@ std::optional<std::string> UnlistedRefusal();
 // Marks the remote's addresses that the route file denies in this event. An unusable route file ends the program.
 void ApplySessionDeny(std::string_view node_flags);
 
-// Whether this session may be served file requests now.
-bool RequestsAllowedNow();
+// Whether this session, at the connection's bit rate, may be served file requests now.
+bool RequestsAllowedNow(int bit_rate);
 
 // Whether this remote would be refused them at any time.
 bool RequestsRefused();

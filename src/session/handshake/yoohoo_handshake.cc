@@ -8,7 +8,6 @@
 #include "line/modem/modem_state.h"
 #include "line/nodelist/node_lookup.h"
 #include "line/nodelist/nodelist.h"
-#include "line/port/port.h"
 #include "mail/outbound/call_list.h"
 #include "platform/code_page.h"
 #include "session/handshake/flag_lists.h"
@@ -35,7 +34,7 @@ Flags<HelloCapability> OwnCapabilities() {
   return capabilities;
 }
 
-bool SendOwnHello(ConnectProgressWindow* window) {
+bool SendOwnHello(Connection& line, ConnectProgressWindow* window) {
   g_call.Local.Password = g_security->FirstPassword();
   const YooHooHello hello{
       .ProductCode = kOwnProductCode,
@@ -48,13 +47,14 @@ bool SendOwnHello(ConnectProgressWindow* window) {
       .Password = g_call.Local.Password,
       .Capabilities = OwnCapabilities(),
   };
-  return YooHooSendHello(hello, window);
+  return YooHooSendHello(line, hello, window);
 }
 
 // Decides on a session from the remote's hello.
 class HelloJudge {
  public:
-  HelloJudge(YooHooHello hello, ConnectProgressWindow* window) : hello_(std::move(hello)), window_(window) {}
+  HelloJudge(Connection& line, YooHooHello hello, ConnectProgressWindow* window)
+      : line_(line), hello_(std::move(hello)), window_(window) {}
 
   bool Accept() {
     TakeIdentity();
@@ -67,7 +67,7 @@ class HelloJudge {
       Report("? Refused traffic (NOMAIL)");
       return false;
     }
-    g_session.RequestsAllowed = RequestsAllowedNow();
+    g_session.RequestsAllowed = RequestsAllowedNow(line_.BitRate());
     return true;
   }
 
@@ -80,7 +80,7 @@ class HelloJudge {
     g_call.RemoteAddressText = AddressToText(hello_.Address);
     if (hello_.Address.Zone == 0) Report("- No zone information presented by remote");
 
-    remote.NodelistFlags = JoinFlagLists({ModemFlagsFromConnect(g_modem.ModemResponseLine)});
+    remote.NodelistFlags = JoinFlagLists({ModemFlagsFromConnect(g_modem.ModemResponseLine, line_.BitRate())});
     if (!g_call.WeCalled || !hello_.SystemName.empty()) {
       remote.SystemName = hello_.SystemName;
       remote.Domain = hello_.Domain.empty() ? "" : "@" + hello_.Domain;
@@ -151,25 +151,26 @@ class HelloJudge {
     if (g_session.SecureSession) Report("- Password protected mail session");
   }
 
+  Connection& line_;
   const YooHooHello hello_;
   ConnectProgressWindow* const window_;
 };
 
-bool AcceptRemoteHello(ConnectProgressWindow* window) {
-  std::optional<YooHooHello> hello = YooHooReceiveHello(window);
-  return hello && HelloJudge(std::move(*hello), window).Accept();
+bool AcceptRemoteHello(Connection& line, ConnectProgressWindow* window) {
+  std::optional<YooHooHello> hello = YooHooReceiveHello(line, window);
+  return hello && HelloJudge(line, std::move(*hello), window).Accept();
 }
 
 }  // namespace
 
-bool YooHooHandshake(ConnectProgressWindow* window) {
+bool YooHooHandshake(Connection& line, ConnectProgressWindow* window) {
   if (g_call.WeCalled) {
     ReportHandshake(window, "Sending handshake packet");
-    ComPurgeInput();
-    return SendOwnHello(window) && AcceptRemoteHello(window);
+    line.PurgeInput();
+    return SendOwnHello(line, window) && AcceptRemoteHello(line, window);
   }
   ReportHandshake(window, "  Receiving handshake packet");
-  if (!AcceptRemoteHello(window) || !SendOwnHello(window)) return false;
+  if (!AcceptRemoteHello(line, window) || !SendOwnHello(line, window)) return false;
   ReportHandshake(window, "  Sent handshake packet");
   return true;
 }

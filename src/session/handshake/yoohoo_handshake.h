@@ -3,10 +3,11 @@
 
 namespace qx {
 
+class Connection;
 class ConnectProgressWindow;
 
 // Starts once the called system has sent ENQ, or the caller YOOHOO twice. Settles the remote's identity, the password
 // and the protocol in g_call and g_session. True when both hellos were exchanged and the session is accepted.
-bool YooHooHandshake(ConnectProgressWindow* window);
+bool YooHooHandshake(Connection& line, ConnectProgressWindow* window);
 
 }  // namespace qx

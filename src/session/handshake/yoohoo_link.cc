@@ -3,7 +3,6 @@
 #include "foundation/status/call_state.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/checksums.h"
-#include "line/port/port.h"
 #include "session/handshake/handshake_line.h"
 
 namespace qx {
@@ -22,7 +21,8 @@ constexpr int kGapTenths = 50;
 
 class HelloSender {
  public:
-  HelloSender(const YooHooHello& hello, ConnectProgressWindow* window) : window_(window) {
+  HelloSender(Connection& line, const YooHooHello& hello, ConnectProgressWindow* window)
+      : line_(line), window_(window) {
     const Bytes packet = hello.Encode();
     frame_.U8(kHelloStart);
     frame_.Raw(packet);
@@ -31,8 +31,8 @@ class HelloSender {
 
   bool Run() {
     bool asked = g_call.WeCalled;
-    if (asked) ComPurgeOutput();
-    while (!DeadlinePassed(fatal_) && CallGoesOn(window_)) {
+    if (asked) line_.PurgeOutput();
+    while (!DeadlinePassed(fatal_) && CallGoesOn(line_, window_)) {
       if (asked && WriteFrame()) return true;
       if (WaitForAnswer()) return true;
       asked = true;
@@ -45,12 +45,12 @@ class HelloSender {
   // must not count as answers. True when the acknowledgement of an earlier copy was among what came.
   bool WriteFrame() {
     const ByteSpan frame = frame_.View();
-    ComWriteBlock(frame.first(frame.size() - 1));
+    WriteToLine(line_, frame.first(frame.size() - 1));
     bool acknowledged = false;
-    while (const std::optional<uint8_t> byte = ReadBefore(EarlierOf(SetDeadline(1), fatal_), window_)) {
+    while (const std::optional<uint8_t> byte = ReadBefore(line_, EarlierOf(SetDeadline(1), fatal_), window_)) {
       if (sent_ && *byte == ascii::kAck) acknowledged = true;
     }
-    ComPutChar(frame.back());
+    PutByte(line_, frame.back());
     sent_ = true;
     reminder_ = SetDeadline(kFirstReminderTenths);
     return acknowledged;
@@ -60,12 +60,12 @@ class HelloSender {
   bool WaitForAnswer() {
     const Deadline limit = SetDeadline(kAnswerTenths);
     while (!DeadlinePassed(limit)) {
-      if (!CallGoesOn(window_)) return false;
+      if (!CallGoesOn(line_, window_)) return false;
       if (DeadlinePassed(reminder_)) {
-        ComPutChar(kYooHoo);
+        PutByte(line_, kYooHoo);
         reminder_ = SetDeadline(kReminderTenths);
       }
-      const uint8_t byte = ReadBefore(EarlierOf(limit, reminder_), window_).value_or(ascii::kNul);
+      const uint8_t byte = ReadBefore(line_, EarlierOf(limit, reminder_), window_).value_or(ascii::kNul);
       if (byte == ascii::kAck && sent_) return true;
       if (byte == kCrcError) ReportHandshake(window_, "  Remote reports CRC error");
       if (byte == kCrcError || byte == ascii::kEnq) return false;
@@ -74,6 +74,7 @@ class HelloSender {
     return false;
   }
 
+  Connection& line_;
   ConnectProgressWindow* const window_;
   ByteWriter frame_;
   const Deadline fatal_ = SetDeadline(kFatalTenths);
@@ -82,12 +83,12 @@ class HelloSender {
 };
 
 // False when the start byte does not come in time.
-bool WaitForHelloStart(Deadline fatal, ConnectProgressWindow* window) {
+bool WaitForHelloStart(Connection& line, Deadline fatal, ConnectProgressWindow* window) {
   Deadline limit = SetDeadline(kStartTenths);
-  while (const std::optional<uint8_t> byte = ReadBefore(EarlierOf(limit, fatal), window)) {
+  while (const std::optional<uint8_t> byte = ReadBefore(line, EarlierOf(limit, fatal), window)) {
     if (*byte == kHelloStart) return true;
     if (*byte == kYooHoo) {
-      ComPutChar(ascii::kEnq);
+      PutByte(line, ascii::kEnq);
       limit = SetDeadline(kStartTenths);
     }
   }
@@ -95,11 +96,11 @@ bool WaitForHelloStart(Deadline fatal, ConnectProgressWindow* window) {
 }
 
 // The hello and its CRC.
-std::optional<Bytes> ReadFrame(ConnectProgressWindow* window) {
+std::optional<Bytes> ReadFrame(Connection& line, ConnectProgressWindow* window) {
   const Deadline limit = SetDeadline(kPacketTenths);
   Bytes frame;
   while (frame.size() < YooHooHello::kSize + sizeof(uint16_t)) {
-    const std::optional<uint8_t> byte = ReadBefore(EarlierOf(SetDeadline(kGapTenths), limit), window);
+    const std::optional<uint8_t> byte = ReadBefore(line, EarlierOf(SetDeadline(kGapTenths), limit), window);
     if (!byte) return std::nullopt;
     frame.push_back(*byte);
   }
@@ -108,32 +109,32 @@ std::optional<Bytes> ReadFrame(ConnectProgressWindow* window) {
 
 }  // namespace
 
-bool YooHooSendHello(const YooHooHello& hello, ConnectProgressWindow* window) {
-  return HelloSender(hello, window).Run();
+bool YooHooSendHello(Connection& line, const YooHooHello& hello, ConnectProgressWindow* window) {
+  return HelloSender(line, hello, window).Run();
 }
 
-std::optional<YooHooHello> YooHooReceiveHello(ConnectProgressWindow* window) {
+std::optional<YooHooHello> YooHooReceiveHello(Connection& line, ConnectProgressWindow* window) {
   const Deadline fatal = SetDeadline(kFatalTenths);
-  const auto in_time = [&] { return !DeadlinePassed(fatal) && CallGoesOn(window); };
-  ComPurgeOutput();
-  ComPutChar(ascii::kEnq);
+  const auto in_time = [&] { return !DeadlinePassed(fatal) && CallGoesOn(line, window); };
+  line.PurgeOutput();
+  PutByte(line, ascii::kEnq);
   while (in_time()) {
-    const std::optional<Bytes> frame = WaitForHelloStart(fatal, window) ? ReadFrame(window) : std::nullopt;
+    const std::optional<Bytes> frame = WaitForHelloStart(line, fatal, window) ? ReadFrame(line, window) : std::nullopt;
     if (!frame) {
       if (!in_time()) break;
       ReportHandshake(window, "? Timeout waiting for handshake packet");
-      ComPutChar(ascii::kEnq);
+      PutByte(line, ascii::kEnq);
       continue;
     }
-    ComPurgeInput();
+    line.PurgeInput();
     ByteReader in(*frame);
     const ByteSpan packet = in.Raw(YooHooHello::kSize);
     if (in.BigU16() == Crc16Of(packet)) {
-      ComPutChar(ascii::kAck);
-      ComPutChar(kYooHoo);
+      PutByte(line, ascii::kAck);
+      PutByte(line, kYooHoo);
       return YooHooHello::Decode(packet);
     }
-    ComPutChar(kCrcError);
+    PutByte(line, kCrcError);
     ReportHandshake(window, "? CRC error in handshake packet");
   }
   return std::nullopt;

@@ -7,13 +7,14 @@
 
 namespace qx {
 
+class Connection;
 class ConnectProgressWindow;
 
 // True when the hello was acknowledged. The calling side has been asked for it already; the answering side first asks
 // to be asked.
-bool YooHooSendHello(const YooHooHello& hello, ConnectProgressWindow* window);
+bool YooHooSendHello(Connection& line, const YooHooHello& hello, ConnectProgressWindow* window);
 
 // Asks for the remote's hello and acknowledges it; none when no good one came.
-std::optional<YooHooHello> YooHooReceiveHello(ConnectProgressWindow* window);
+std::optional<YooHooHello> YooHooReceiveHello(Connection& line, ConnectProgressWindow* window);
 
 }  // namespace qx

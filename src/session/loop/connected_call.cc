@@ -65,7 +65,7 @@ void RunHandshake() {
   // The connect line can be ahead of the status poll.
   ComAwaitCarrier(/*present=*/true, kCarrierWaitTenths);
   g_port.ComOnline = g_call.WeCalled;
-  SessionDriver(g_port.ComCurrentRate, window ? &*window : nullptr);
+  SessionDriver(PortConnection(), g_port.ComCurrentRate, window ? &*window : nullptr);
 }
 
 bool SettleFailedHandshake() {

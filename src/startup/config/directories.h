@@ -19,6 +19,7 @@ struct Directories {
   std::string Nodelist;  // default: the system directory
   std::string Fax;       // default: the inbound directory
 };
+// Written by: session/handshake, session/loop, startup/config.
 inline Directories g_directories;
 
 // The full name of a file in the system directory.

@@ -253,6 +253,7 @@ struct MailerSetup {
   bool AnswersCalls() const { return Has(MailerOption::kAnswerAfterDelay) || Has(ExtraOption::kAnswerAfterRings); }
 };
 
+// Written by: startup/config.
 inline MailerSetup g_mailer;
 
 }  // namespace qx

@@ -50,6 +50,7 @@ struct StartupOptions {
   std::string ChildArguments;
 };
 
+// Written by: mail/events, mail/store, nodelist_manager, programs/qx2, session/call, startup/config.
 inline StartupOptions g_options;
 
 // Fills g_options from QXOPT and the command line.

@@ -91,9 +91,11 @@ struct SystemSetup {
   bool Has(DisplayOption option) const { return DisplayOptions.Has(option); }
 };
 
+// Written by: session/fax, startup/config.
 inline SystemSetup g_system;
 
 // Who is at the keyboard: an index into g_system.ConfiguredUsers. The terminal's user check changes it.
+// Written by: nodelist_manager/ui, startup.
 inline size_t g_current_user = 0;
 
 }  // namespace qx

@@ -86,6 +86,7 @@ struct TerminalConfig {
 };
 
 // Reloaded whenever terminal mode starts.
+// Written by: startup/config, terminal/mode, terminal/store, terminal/ui.
 inline TerminalConfig g_terminal_config;
 
 }  // namespace qx

@@ -22,6 +22,7 @@
 #include "toolkit/glyphs.h"
 #include "toolkit/marked_text.h"
 #include "toolkit/pane.h"
+#include "transfer/support/connection.h"
 
 namespace qx {
 namespace {
@@ -121,10 +122,10 @@ class Chat {
   void WatchForEmsi(char c) {
     const std::optional<std::string> sequence = emsi_watch_.Add(WithoutParity(c));
     if (!sequence) return;
-    if (sequence->starts_with("EMSI_CHT")) EmsiSendSequence("ACK");
+    if (sequence->starts_with("EMSI_CHT")) EmsiSendSequence(PortConnection(), "ACK");
     if (!sequence->starts_with("EMSI_TCH")) return;
     const bool valid = EmsiCheckSequence(*sequence);
-    EmsiSendSequence(valid ? "ACK" : "NAK");
+    EmsiSendSequence(PortConnection(), valid ? "ACK" : "NAK");
     if (valid) end_ = ChatEnd::kByServer;
   }
 

@@ -16,6 +16,7 @@
 #include "terminal/login/chat_mode.h"
 #include "terminal/login/iemsi_packets.h"
 #include "terminal/state/terminal_state.h"
+#include "transfer/support/connection.h"
 
 namespace qx {
 namespace {
@@ -47,8 +48,8 @@ class IemsiHandshake {
     if (failed_) return;
     if (!fields || !ComCarrier()) return Refuse("Unable to establish session");
 
-    EmsiSendSequence("ACK");
-    EmsiSendSequence("ACK");
+    EmsiSendSequence(PortConnection(), "ACK");
+    EmsiSendSequence(PortConnection(), "ACK");
     g_terminal.IemsiSessionActive = true;
     TakeIemsiServerFields(*fields);
     window_.reset();
@@ -124,14 +125,14 @@ class IemsiHandshake {
     ComHoldOutput();
     ComPurgeOutput();
     ComResumeOutput();
-    EmsiSendSequence("IIR");
+    EmsiSendSequence(PortConnection(), "IIR");
     DiscardUntilQuiet(kQuietAfterAbortTenths);
     ComPutChar(ascii::kCr);
     return true;
   }
 
   void Refuse(const std::string& reason) {
-    EmsiSendSequence("IIR");
+    EmsiSendSequence(PortConnection(), "IIR");
     IemsiFail(reason);
   }
 
@@ -155,14 +156,14 @@ void HandleEmsiSequence(std::string_view sequence) {
   if (IsEmsiSequence(sequence, "CHT")) {
     // What is still in the ring after a hang-up asks for nothing.
     if (!ComCarrier()) return;
-    EmsiSendSequence("ACK");
+    EmsiSendSequence(PortConnection(), "ACK");
     TerminalLog("  Server requested conversation mode");
     ChatMode();
     TerminalLog("  Conversation mode terminated");
   } else if (IsEmsiSequence(sequence, "TCH")) {
-    EmsiSendSequence("ACK");
+    EmsiSendSequence(PortConnection(), "ACK");
   } else if (!g_terminal.IemsiSessionActive) {
-    if (IsEmsiSequence(sequence, "REQ")) EmsiSendSequence("CLI");
+    if (IsEmsiSequence(sequence, "REQ")) EmsiSendSequence(PortConnection(), "CLI");
     if (IsEmsiSequence(sequence, "IRQ")) IemsiHandshake().Run();
   }
 }

@@ -52,6 +52,8 @@ struct TerminalState : EmulationSettings {
   std::string ProfilePassword;
 };
 
+// Written by: terminal/dial, terminal/login, terminal/mode, terminal/state, terminal/store, terminal/transfer,
+// terminal/ui.
 inline TerminalState g_terminal;
 
 inline bool TerminalHas(TerminalFlag flag) { return g_terminal_config.TerminalFlags.Has(flag); }

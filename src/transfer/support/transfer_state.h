@@ -15,6 +15,7 @@ struct TransferTotals {
   int FilesReceived = 0;  // files that arrived whole or were already here; never a cut one
   int SessionFilesSent = 0;
 };
+// Written by: script, session/call, session/fax, terminal/transfer, transfer/support.
 inline TransferTotals g_transfer_totals;
 
 // These add to the totals and, outside terminal mode, copy them to the activity record.
@@ -29,10 +30,13 @@ struct TransferState {
   bool MailPacketReceived = false;     // set when one has arrived whole; cleared by those who act on it
   bool MailBundleReceived = false;     // likewise; also set for conference mail and by a script
 };
+// Written by: mail/unpack, script, script/commands, session/call, session/fax, session/loop, transfer/support,
+// transfer/xmodem, transfer/zmodem.
 inline TransferState g_transfer;
 
 // Gets the header of an FTS-1 caller's mail packet before anything is written; false refuses the caller. The
 // packet then goes by the secure mark and the inbound directory that the session has after this call.
+// Written by: programs/qx2.
 inline Hook<bool(std::span<const uint8_t> packet_header)> g_identify_caller_hook{"identify FTS-1 caller"};
 
 }  // namespace qx

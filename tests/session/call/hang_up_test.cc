@@ -48,12 +48,12 @@ class CallEnd : public testing::Test {
 TEST_F(CallEnd, EscHangsUpUnlessTheKeyboardIsLocked) {
   SetKeyboardLockPassword("secret");
   test::InjectKeys({Key::kEsc});
-  EXPECT_FALSE(CallAbortCheck(nullptr));
+  EXPECT_FALSE(CallAbortCheck(PortConnection(), nullptr));
 
   SetKeyboardLockPassword("");
   test::InjectKeys({Key::kF1, Key::kEsc});
-  EXPECT_FALSE(CallAbortCheck(nullptr));
-  EXPECT_TRUE(CallAbortCheck(nullptr));
+  EXPECT_FALSE(CallAbortCheck(PortConnection(), nullptr));
+  EXPECT_TRUE(CallAbortCheck(PortConnection(), nullptr));
   EXPECT_TRUE(g_call.OperatorAbort);
   EXPECT_FALSE(ComCarrier());
   EXPECT_THAT(folder_.TakeLog(), ElementsAre("  Terminating call"));
@@ -61,15 +61,15 @@ TEST_F(CallEnd, EscHangsUpUnlessTheKeyboardIsLocked) {
 
 TEST_F(CallEnd, ALostCarrierEndsTheCallForGood) {
   line_.SetCarrier(false);
-  EXPECT_TRUE(CallAbortCheck(nullptr));
+  EXPECT_TRUE(CallAbortCheck(PortConnection(), nullptr));
   line_.SetCarrier(true);
-  EXPECT_TRUE(CallAbortCheck(nullptr));
+  EXPECT_TRUE(CallAbortCheck(PortConnection(), nullptr));
   EXPECT_FALSE(g_call.OperatorAbort);
 }
 
 TEST_F(CallEnd, ACarrierThatSurvivesEndsTheProgram) {
   obeys_dtr_ = false;
-  EXPECT_EQ(test::CatchExit([] { HangUpCall(nullptr); }), ExitReason::kModemNotResponding);
+  EXPECT_EQ(test::CatchExit([] { HangUpCall(PortConnection(), nullptr); }), ExitReason::kModemNotResponding);
   EXPECT_GE(clock_.ElapsedMs(), 20000);
 }
 

@@ -55,10 +55,9 @@ TEST(SessionPolicy, TellsRequestsThatMustWaitFromThoseThatAreRefused) {
     setup = {.MinimumSpeed = 9600, .SecureAliasFile = "ALIAS.LST"};
     g_call.WeCalled = false;
     g_session = {.SecureSession = true};
-    g_port.ComCurrentRate = 9600;
     g_events.Record.EventFlags = EventFlag::kAllowRequests | EventFlag::kAllowPickup;
     c.Change();
-    EXPECT_EQ(RequestsAllowedNow(), c.Allowed) << &c - cases;
+    EXPECT_EQ(RequestsAllowedNow(9600), c.Allowed) << &c - cases;
     EXPECT_EQ(RequestsRefused(), c.Refused) << &c - cases;
   }
 }
@@ -78,11 +77,9 @@ TEST(SessionPolicy, MarksTheAddressesThatTheRouteFileDenies) {
 }
 
 TEST(FlagLists, ComeFromTheConnectLineAndJoinWithCommasAround) {
-  g_port.ComCurrentRate = 14400;
-  EXPECT_EQ(ModemFlagsFromConnect("CONNECT 14400/ARQ/HST/V42B"), "H14,V42B");
-  EXPECT_EQ(ModemFlagsFromConnect("CONNECT 14400/V32/MNP"), "MNP,V32B");
-  g_port.ComCurrentRate = 9600;
-  EXPECT_EQ(ModemFlagsFromConnect("CONNECT 9600/V32"), "V32");
+  EXPECT_EQ(ModemFlagsFromConnect("CONNECT 14400/ARQ/HST/V42B", 14400), "H14,V42B");
+  EXPECT_EQ(ModemFlagsFromConnect("CONNECT 14400/V32/MNP", 14400), "MNP,V32B");
+  EXPECT_EQ(ModemFlagsFromConnect("CONNECT 9600/V32", 9600), "V32");
   EXPECT_EQ(JoinFlagLists({",CM,XA,", "", "V32B"}), ",CM,XA,V32B,");
   EXPECT_EQ(JoinFlagLists({",", ""}), "");
 }
