@@ -58,9 +58,20 @@ char32_t GlyphOf(char c) {
 }
 
 std::string GlyphText(std::string_view text) {
+  // Printable ASCII is its own glyph, and most texts hold nothing else.
+  const auto is_plain = [](char c) {
+    const auto byte = static_cast<uint8_t>(c);
+    return byte >= kFirstPrintable && byte < kFirstSpecial;
+  };
   std::string glyphs;
   glyphs.reserve(text.size());
-  for (const char c : text) AppendUtf8(GlyphOf(c), glyphs);
+  for (auto at = text.begin(); at != text.end();) {
+    const auto plain_end = std::find_if_not(at, text.end(), is_plain);
+    glyphs.append(at, plain_end);
+    if (plain_end == text.end()) break;
+    AppendUtf8(GlyphOf(*plain_end), glyphs);
+    at = plain_end + 1;
+  }
   return glyphs;
 }
 

@@ -110,6 +110,7 @@ class HostFile {
   int descriptor_ = -1;
   Naming naming_ = Naming::kNamed;
   std::string host_path_;
+  std::string spelled_directory_;  // Of a file without a name, as the caller gave it.
   bool readable_ = false;
   bool writable_ = false;
   bool device_ = false;

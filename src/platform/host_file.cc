@@ -2,9 +2,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/code_page.h"
+#include "platform/directory_cache.h"
 #include "platform/file_support.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -41,6 +44,21 @@ int OpenFlags(OpenAction action, bool writes) {
 // What a file system answers that cannot make files without a name.
 bool UnnamedUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
+// Where a name goes into the directory that a file without a name was made in: that directory was found moments ago,
+// so only its own listing is asked whether the name exists in any case. None where the path must be looked up anew.
+std::optional<ResolvedPath> NameInSameDirectory(std::string_view path, std::string_view spelled_directory,
+                                                const std::string& host_directory) {
+  const size_t name_start = path.find_last_of("\\/:") + 1;
+  const std::string_view name = path.substr(name_start);
+  if (path.substr(0, name_start) != spelled_directory || name.empty() || name == "." || name == "..") {
+    return std::nullopt;
+  }
+  const DirectoryNames* names = nullptr;
+  if (ReadDirectoryNames(host_directory, names) != kNone) return std::nullopt;
+  const bool taken = names->contains(UpperCaseStr(name));
+  return ResolvedPath{host_directory + std::string(name), taken ? kNone : kFileNotFound};
+}
+
 // Links a file without a name to `host_path`.
 int LinkUnnamed(int descriptor, const std::string& host_path) {
   const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
@@ -63,6 +81,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
   writable_ = other.writable_;
   device_ = other.device_;
   naming_ = std::exchange(other.naming_, Naming::kNamed);
+  spelled_directory_ = std::move(other.spelled_directory_);
   name_unsynced_ = other.name_unsynced_;
   position_ = other.position_;
   file_system_ = other.file_system_;
@@ -116,15 +135,24 @@ KesErrorCode HostFile::Open(std::string_view path, Flags<KesOpenMode> mode, Open
 
 KesErrorCode HostFile::OpenUnnamed(std::string_view path, int permissions) {
   const size_t name_start = path.find_last_of("\\/:") + 1;
-  const ResolvedPath directory = ResolvePath(name_start == 0 ? "." : path.substr(0, name_start));
-  if (directory.Error != kNone) return directory.Error == kFileNotFound ? kPathNotFound : directory.Error;
-  host_path_ = directory.Host;
-  if (!host_path_.ends_with('/')) host_path_ += '/';
-  host_path_ += path.substr(name_start);
-  name_unsynced_ = true;
-  if (const KesErrorCode fault = InjectedFault(FileOperation::kCreate, host_path_); fault != kNone) return fault;
-  descriptor_ = open(directory.Host.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
-  if (descriptor_ < 0) return UnnamedUnsupported(errno) ? kInvalidFunction : MapOsReturnCode(errno);
+  const std::string_view spelled = name_start == 0 ? "." : path.substr(0, name_start);
+  ResolvedPath directory = ResolveDirectoryToOpen(spelled);
+  for (bool looked_anew = false;; looked_anew = true) {
+    if (directory.Error != kNone) return directory.Error == kFileNotFound ? kPathNotFound : directory.Error;
+    host_path_ = directory.Host;
+    if (!host_path_.ends_with('/')) host_path_ += '/';
+    spelled_directory_ = path.substr(0, name_start);
+    host_path_ += path.substr(name_start);
+    name_unsynced_ = true;
+    if (const KesErrorCode fault = InjectedFault(FileOperation::kCreate, host_path_); fault != kNone) return fault;
+    descriptor_ = open(directory.Host.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
+    if (descriptor_ >= 0) break;
+    // The directory that was found before may have gone since.
+    if (looked_anew || (errno != ENOENT && errno != ENOTDIR)) {
+      return UnnamedUnsupported(errno) ? kInvalidFunction : MapOsReturnCode(errno);
+    }
+    directory = ResolvePath(spelled);
+  }
   naming_ = Naming::kUnnamed;
   return kNone;
 }
@@ -132,7 +160,11 @@ KesErrorCode HostFile::OpenUnnamed(std::string_view path, int permissions) {
 KesErrorCode HostFile::Publish(std::string_view path) {
   if (!IsOpen()) return kFileNotOpen;
   if (naming_ == Naming::kNamed) return kInvalidFunction;
-  const ResolvedPath target = ResolvePath(path);
+  std::optional<ResolvedPath> same_directory;
+  if (naming_ == Naming::kUnnamed) {
+    same_directory = NameInSameDirectory(path, spelled_directory_, HostDirectoryOf(host_path_));
+  }
+  const ResolvedPath target = same_directory ? *std::move(same_directory) : ResolvePath(path);
   KesErrorCode error = target.Error == kNone ? kAccessDenied : target.Error == kFileNotFound ? kNone : target.Error;
   if (error == kNone) error = InjectedFault(FileOperation::kRename, host_path_);
   if (error != kNone) return error;

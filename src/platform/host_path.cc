@@ -71,7 +71,8 @@ class KnownDirectories {
  public:
   // The directory with its last name, when the way to it still holds. `name_start` is the size of `spelled` for the
   // directory itself.
-  std::optional<ResolvedPath> Resolve(const std::string& spelled, size_t name_start) {
+  // `opened` says that a directory itself is opened at once, which shows whether it still exists.
+  std::optional<ResolvedPath> Resolve(const std::string& spelled, size_t name_start, bool opened) {
     const auto known = known_.find(std::string_view(spelled).substr(0, name_start));
     if (known == known_.end()) return std::nullopt;
     if (!NamesUnchanged(known->second.Path.Listed)) {
@@ -79,7 +80,7 @@ class KnownDirectories {
       return std::nullopt;
     }
     ResolvedPath resolved{known->second.Host, KesErrorCode::kNone, known->second.Ambiguous};
-    if (name_start == spelled.size()) return Exists(resolved.Host) ? std::optional(resolved) : std::nullopt;
+    if (name_start == spelled.size()) return opened || Exists(resolved.Host) ? std::optional(resolved) : std::nullopt;
     Way last;
     Descend(resolved, std::string_view(spelled).substr(name_start), true, last);
     // A missing name counts only where its directory could be read; every other failure is looked into name by name.
@@ -146,9 +147,7 @@ bool MatchesPattern(std::string_view name, std::string_view mask) {
   return mask.find_first_not_of('*', m) == std::string_view::npos;
 }
 
-}  // namespace
-
-ResolvedPath ResolvePath(std::string_view path) {
+ResolvedPath Resolve(std::string_view path, bool opened) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return {"", KesErrorCode::kInvalidParameters};
   if (HasDrive(path)) {
     if (UpCaseChar(path[0]) != kRootDrive) return {std::string(path), KesErrorCode::kInvalidDrive};
@@ -160,7 +159,9 @@ ResolvedPath ResolvePath(std::string_view path) {
   const size_t name_start = spelled.rfind('/') + 1;
   const bool absolute = spelled.starts_with('/');
   if (absolute) {
-    if (std::optional<ResolvedPath> resolved = Known().Resolve(spelled, name_start)) return *std::move(resolved);
+    if (std::optional<ResolvedPath> resolved = Known().Resolve(spelled, name_start, opened)) {
+      return *std::move(resolved);
+    }
   }
   if (Exists(spelled)) {
     // Every name on the way was found as it is spelled, and so will be while it exists.
@@ -181,6 +182,12 @@ ResolvedPath ResolvePath(std::string_view path) {
   }
   return resolved;
 }
+
+}  // namespace
+
+ResolvedPath ResolvePath(std::string_view path) { return Resolve(path, false); }
+
+ResolvedPath ResolveDirectoryToOpen(std::string_view path) { return Resolve(path, true); }
 
 std::string HostPath(std::string_view path) { return ResolvePath(path).Host; }
 

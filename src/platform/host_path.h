@@ -17,6 +17,10 @@ struct ResolvedPath {
 
 ResolvedPath ResolvePath(std::string_view path);
 
+// The same for a directory that the caller opens at once, so that the open shows whether it is there: one that was
+// found before, on a way that still holds, is not looked at again. After a failed open, ResolvePath looks anew.
+ResolvedPath ResolveDirectoryToOpen(std::string_view path);
+
 // The host path as it is spelled on disk: "/" between names, no drive letter, and the real case of every name that
 // exists; a name that does not exist keeps the case in which it would be created. It is what a child program is
 // handed and what a person reads wherever a path is shown.

@@ -1,6 +1,7 @@
 #include "toolkit/pane.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "toolkit/marked_text.h"
@@ -8,7 +9,14 @@
 namespace qx {
 
 void Pane::Write(int column, int row, std::string_view text, Attribute attribute) const {
-  for (const char character : text) Put(column++, row, {character, attribute});
+  // What falls inside the pane, as one run of cells.
+  const int first = ColumnOnScreen(column);
+  const int screen_row = RowOnScreen(row);
+  const int left = std::max(first, area_.Left);
+  const auto right = static_cast<int>(std::min<int64_t>(first + std::ssize(text) - 1, area_.Right));
+  if (screen_row < area_.Top || screen_row > area_.Bottom || left > right) return;
+  WriteText(left, screen_row, text.substr(static_cast<size_t>(left - first), static_cast<size_t>(right - left + 1)),
+            attribute);
 }
 
 void Pane::WriteCentred(int row, std::string_view text) const {

@@ -1,6 +1,7 @@
 #include "toolkit/screen_area.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 namespace qx {
@@ -63,7 +64,8 @@ void ScrollArea(const Rect& area, int rows, Attribute attribute) {
     const std::span<Cell> cells = EditScreenRow(row);
     if (width == 0) continue;
     if (const int from = row + rows; from >= visible.Top && from <= visible.Bottom) {
-      std::ranges::copy(ScreenRow(from).subspan(left, width), cells.begin() + visible.Left - 1);
+      const std::span<const Cell> source = ScreenRow(from).subspan(left, width);
+      std::memmove(&cells[left], source.data(), source.size_bytes());
     } else {
       std::ranges::fill(cells.subspan(left, width), Cell{' ', attribute});
     }

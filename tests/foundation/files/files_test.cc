@@ -113,6 +113,9 @@ TEST_F(Files, AnUnnamedFileAppearsOnlyWhenPublishedAndNeverOverAnother) {
   ASSERT_TRUE(KesFileWriteAll(file_, "new"));
   EXPECT_TRUE(dir_.List() == std::vector<std::string>{"Taken.msg"});
   EXPECT_EQ(Outcome(KesFilePublish(file_, dir_.Path("TAKEN.MSG"))), kAccessDenied);
+  // Another program's, made while this one was being written.
+  dir_.Write("Late.msg", "other");
+  EXPECT_EQ(Outcome(KesFilePublish(file_, dir_.Path("LATE.MSG"))), kAccessDenied);
   ASSERT_TRUE(KesFilePublish(file_, dir_.Path("1.MSG")));
   EXPECT_EQ(Outcome(KesFilePublish(file_, dir_.Path("2.MSG"))), kInvalidFunction);
   ASSERT_TRUE(KesFileClose(file_));
@@ -127,7 +130,21 @@ TEST_F(Files, AnUnnamedFileAppearsOnlyWhenPublishedAndNeverOverAnother) {
     return 0;
   });
   killed.Wait();
-  EXPECT_TRUE((dir_.List() == std::vector<std::string>{"1.MSG", "Taken.msg"}));
+  EXPECT_TRUE((dir_.List() == std::vector<std::string>{"1.MSG", "Late.msg", "Taken.msg"}));
+}
+
+TEST_F(Files, AnUnnamedFileFindsItsFolderAfterThatIsMadeAnew) {
+  const std::string folder = dir_.MakeDir("Box");
+  ASSERT_TRUE(KesFileCreateUnnamed(folder + "1.TMP", kUpdateDenyWrite, file_));
+  ASSERT_TRUE(KesFilePublish(file_, folder + "1.MSG"));
+  ASSERT_TRUE(KesFileClose(file_));
+  // Gone, and back in other letters: only a new look finds it.
+  ASSERT_EQ(rename(folder.c_str(), dir_.Path("Old").c_str()), 0);
+  dir_.MakeDir("BOX");
+  ASSERT_TRUE(KesFileCreateUnnamed(folder + "2.TMP", kUpdateDenyWrite, file_));
+  ASSERT_TRUE(KesFilePublish(file_, folder + "2.MSG"));
+  ASSERT_TRUE(KesFileClose(file_));
+  EXPECT_TRUE(KesFileExists(dir_.Path("Old/1.MSG")) && KesFileExists(dir_.Path("BOX/2.MSG")));
 }
 
 TEST_F(Files, FailuresHaveTheirNumberAndText) {
