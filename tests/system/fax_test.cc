@@ -6,18 +6,22 @@
 #include "mail/format/stored_message.h"
 #include "support/test_exchange.h"
 #include "support/test_station.h"
+#include "support/test_terminal.h"
 
 namespace qx::test {
 namespace {
 
 using namespace std::string_literals;
+using testing::HasSubstr;
+using testing::Not;
 
 TEST(Stations, StoreAThreePageFaxAndAnnounceIt) {
   TestStation station({.Ini = "[directories]\nfax = faxes\n[fax]\nreceive = yes\n"});
   const TestExchange exchange({"5551"},
                               {"--fax", "5551=" + station.Path("1") + "," + station.Path("2") + "," + station.Path("3"),
                                "--fax-header", "S1440V2T1R1L2C0 +31 20 5550000"});
-  ASSERT_TRUE(station.Start(exchange, "5551"));
+  TestTerminal screen;
+  ASSERT_TRUE(station.Start(exchange, "5551", {.Terminal = screen.Device()}));
   const std::string pages[] = {"\n" + std::string(100000, '\x11'), "\x12\x13", std::string(700, '\0')};
   // Fine, as a modem's resolution digit other than 0 says, and two-dimensional.
   std::string expected = "ZyXEL\0\2\0\0\0\0\x08\3\0\3\0"s;
@@ -26,13 +30,20 @@ TEST(Stations, StoreAThreePageFaxAndAnnounceIt) {
     std::rename(station.Write("page", pages[i]).c_str(), station.Path(std::to_string(i + 1)).c_str());
     expected += pages[i] + "\x00\x18\x00\x03\x00\x06\x00\x0C\x80\x01\x30\x00"s;
   }
-  ASSERT_TRUE(station.WaitForLog("Mail transfer completed"));
-  EXPECT_EQ(station.Stop(), 0);
-
+  ASSERT_TRUE(station.WaitForLog("Fax received: "));
   const std::vector<std::string> faxes = station.List("faxes");
   ASSERT_THAT(faxes, testing::ElementsAre(testing::MatchesRegex("[0-3][0-9][A-Z]{3}001\\.FAX")));
   EXPECT_TRUE(station.Read("faxes/" + faxes[0]) == expected);
-  EXPECT_THAT(station.Log(), testing::HasSubstr("Fax transmission, +31 20 5550000"));
+
+  // What the sysop reads of it: a fax, its pages and its file; no mail session, and no address.
+  // The activity area cuts the path where the line ends.
+  const std::string received = "Fax received: 3 pages in " + station.Path("faxes/" + faxes[0]);
+  EXPECT_TRUE(screen.WaitFor(received.substr(0, 30))) << screen.Text();
+  EXPECT_THAT(screen.Text(), AllOf(Not(HasSubstr("Mail transfer")), Not(HasSubstr("0:0/0"))));
+  EXPECT_EQ(station.Stop(), 0);
+  const std::string log = station.Log();
+  EXPECT_THAT(log, AllOf(HasSubstr("Fax transmission, +31 20 5550000"), HasSubstr("  " + received + "\r\n"),
+                         Not(HasSubstr("Mail transfer")), Not(HasSubstr("0:0/0")), Not(HasSubstr("$ From"))));
 
   const std::string message = station.Read("netmail/1.MSG");
   const StoredMsgHeader header = StoredMsgHeader::Decode(AsBytes(message));

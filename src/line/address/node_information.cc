@@ -32,13 +32,16 @@ bool HasOwnCost(const NodeRecord& node) {
   return NoCharInSet(node.Source, CharSet(lists)) && node.Cost != kCostFromPhoneTable;
 }
 
+// The phone table's mark for a number without a price is shown as what it means.
+std::string CostText(uint16_t cost) { return cost == kUnknownCost ? "None" : std::to_string(cost); }
+
 // What follows the phone number, for the node that was looked up last.
 std::vector<InfoRow> FurtherRows(const NodeRecord& node) {
   const std::string flags = ShortNodeFlagText();
   const PricedPhone call = LookupPhoneCost(node.Phone, TranslatePhone::kYes);
   std::vector<InfoRow> rows;
   if (!g_program.IsMailer() && !node.IsUnpublished()) rows.push_back({"", '(' + call.Phone + ')'});
-  rows.push_back({"Cost:", std::to_string(HasOwnCost(node) ? node.Cost : call.Cost)});
+  rows.push_back({"Cost:", CostText(HasOwnCost(node) ? node.Cost : call.Cost)});
   if (!flags.empty()) rows.push_back({"Flags:", flags});
   return rows;
 }

@@ -1,5 +1,8 @@
 #include "session/fax/fax_session.h"
 
+#include <optional>
+#include <string>
+
 #include "foundation/log/log.h"
 #include "foundation/process/run_program.h"
 #include "foundation/status/call_state.h"
@@ -13,8 +16,10 @@
 #include "mail/outbound/outbound_state.h"
 #include "mail/send/session_accounting.h"
 #include "mail/store/netmail_index.h"
+#include "platform/host_path.h"
 #include "session/call/hang_up.h"
 #include "session/fax/cover_message.h"
+#include "session/fax/fax_receiver.h"
 #include "startup/activity_monitor.h"
 #include "startup/config/mailer_setup.h"
 #include "startup/config/system_setup.h"
@@ -53,24 +58,29 @@ void BeginFaxSession(Connection& line) {
   ShowStatus(StatusMode::kActivityOnly, "  Processing incoming mail");
 }
 
-void RecordFaxCall(bool received) {
+std::string FaxOutcomeText(const std::optional<ReceivedFax>& fax) {
+  if (!fax) return "? Unable to receive fax";
+  return "+ Fax received: " + std::to_string(fax->Pages) + (fax->Pages == 1 ? " page" : " pages") + " in " +
+         HostPath(fax->Path);
+}
+
+// A fax is no mail session and comes from no address: it gets no "$" line, and the history lists it by the remote's
+// system name.
+void RecordFaxCall(const std::optional<ReceivedFax>& fax) {
   const int32_t seconds = ElapsedSeconds();
   const SystemIdentity& remote = g_call.Remote;
-  ShowStatus(StatusMode::kActivity, received ? "+ Mail transfer completed" : "? Unable to complete mail transfer");
-  LogSessionCost(CallDirection::kInbound, seconds, /*cps=*/0);
+  ShowStatus(StatusMode::kActivity, FaxOutcomeText(fax));
   WriteLastCallRecord(CallDirection::kInbound, remote.SystemName, remote.Location, remote.Address);
   AppendMailHistory(CallDirection::kInbound,
                     {.SystemName = remote.SystemName,
                      .Location = remote.Location,
                      .Seconds = static_cast<uint16_t>(seconds),
                      .BytesReceived = static_cast<uint32_t>(g_transfer_totals.SessionBytesReceived)});
-  ++(received ? g_statistics.Today.CompletedSessions : g_statistics.Today.FailedSessions);
-  AddSessionToDailyStats();
-  SaveCallStatistics();
+  CountSessionInStatistics(fax.has_value());
 }
 
-void FaxSessionEnd(bool received) {
-  RecordFaxCall(received);
+void FaxSessionEnd(const std::optional<ReceivedFax>& fax) {
+  RecordFaxCall(fax);
   g_call.WeCalled = g_loop.CarrierSeen = false;
   RefreshSemaphoreFlags();
   g_activity.State.Clear(ActivityState::kInSession);
@@ -133,7 +143,7 @@ void ReceiveFax(Connection& line) {
       window.Message("Session completed");
     }
   }
-  FaxSessionEnd(fax.has_value());
+  FaxSessionEnd(fax);
   if (fax) {
     if (g_system.FaxOptions.Has(FaxOption::kPrintReceivedFaxes)) PrintFax(fax->Path);
     AnnounceFax(index_full);

@@ -29,6 +29,13 @@ TEST_F(NodeInformationTest, ShowsTheEntry) {
   EXPECT_EQ(shells, 1);
 }
 
+// The phone table's mark for "no cost" is no price: a point without a number has none.
+TEST_F(NodeInformationTest, ANumberWithoutACostSaysSo) {
+  operator_.Sees("Site: Attic").Sees("Cost: None ");
+  Misses("32768").Press(Key::kEsc);
+  ShowNodeInformation({2, 280, 2, 1}, BossFallback::kNo);
+}
+
 TEST_F(NodeInformationTest, TheBossStandsInOnRequest) {
   operator_.Sees("No information available").Sees(" 2:280/0.5 ");
   EXPECT_EQ(ShowNodeInformation({2, 280, 0, 5}, BossFallback::kNo), NodeInfoResult::kNotListed);

@@ -16,9 +16,12 @@ namespace qx::test {
 namespace {
 
 using namespace std::string_literals;
+using testing::AllOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 
 const std::string kDc2 = "\x12";
@@ -26,6 +29,11 @@ const std::string kHeader = "\r\nCONNECT FAX/S9600V0T0R0L0C0 555 1234\r\n";
 const std::string kPage = "page\0\x08\x80\0\x08\x80\0\x08\x80"s;
 
 void ReceiveOnPort() { ReceiveFax(PortConnection()); }
+
+// A fax call is logged as what it was, never as a mail session with a remote of 0:0/0.
+auto IsFaxCallLog(const std::string& outcome) {
+  return AllOf(HasLine(outcome), Not(Contains(testing::StartsWith("$ "))), Not(Contains(HasSubstr("Mail transfer"))));
+}
 
 TEST(FaxFormat, ReadsTheHeaderLineAndKeepsTheDefaultsForWhatIsNotThere) {
   const std::pair<std::string, std::string> cases[] = {
@@ -64,8 +72,7 @@ class Fax : public SessionFixture {
     const int failed = g_statistics.Today.FailedSessions;
     EXPECT_EQ(CatchExit(ReceiveOnPort), std::nullopt);
     const std::vector<std::string> log = folder_.TakeLog();
-    EXPECT_THAT(log, testing::Contains(HasSubstr(log_line)));
-    EXPECT_THAT(log, HasLine("? Unable to complete mail transfer"));
+    EXPECT_THAT(log, AllOf(Contains(HasSubstr(log_line)), IsFaxCallLog("? Unable to receive fax")));
     EXPECT_THAT(folder_.List("IN"), SizeIs(files_left));
     EXPECT_THAT(folder_.List("MSG"), IsEmpty());
     EXPECT_FALSE(folder_.Exists("printed") || ComCarrier());
@@ -82,6 +89,7 @@ TEST_F(Fax, CutOffInMidPageIsKeptPrintedAndCountsAsMail) {
   EXPECT_EQ(CatchExit(ReceiveOnPort), ConfiguredExit(kMailLevel));
 
   EXPECT_THAT(folder_.List("IN"), ElementsAre("03FEB002.FAX", "03feb001.fax"));
+  EXPECT_THAT(folder_.TakeLog(), IsFaxCallLog("+ Fax received: 2 pages in " + folder_.Path("IN/03FEB002.FAX")));
   EXPECT_EQ(folder_.Read("printed"), "ZyXEL\0\2\0\0\0\xC0\6\2\0\0\0"s + kPage + "\nhalf");
   EXPECT_THAT(folder_.MessageText(1), HasSubstr("Remote ID: 555 1234 (DFRS: ~NMBR=42)\r"));
   EXPECT_TRUE(g_netmail_index.NewFaxReceived() && g_pending.ReceivedMailPending);
@@ -92,23 +100,24 @@ TEST_F(Fax, CarrierLostAsTheNextPageBeginsKeepsWhatArrivedOfIt) {
   peer_.Await(kDc2).Send(kHeader + kPage).Await(kDc2).Send("\nhalf").HangUp();
   EXPECT_EQ(CatchExit(ReceiveOnPort), ConfiguredExit(kMailLevel));
   EXPECT_EQ(folder_.Read("printed"), "ZyXEL\0\2\0\0\0\xC0\6\2\0\0\0"s + kPage + "\nhalf");
-  EXPECT_THAT(folder_.TakeLog(), testing::Contains(testing::MatchesRegex("! .*03FEB001.FAX: Page 2 ends without its "
-                                                                         "end-of-page pattern")));
+  EXPECT_THAT(folder_.TakeLog(), Contains(testing::MatchesRegex("! .*03FEB001.FAX: Page 2 ends without its "
+                                                                "end-of-page pattern")));
 
   // A page that ended whole, and the modem's words after the call, leave no such line.
   peer_.NewCall();
   peer_.Await(kDc2).Send(kHeader + kPage).Await(kDc2).Send("\r\nNO CARRIER\r\n").HangUp();
   EXPECT_EQ(CatchExit(ReceiveOnPort), ConfiguredExit(kMailLevel));
   EXPECT_EQ(folder_.Read("printed"), "ZyXEL\0\2\0\0\0\xC0\6\1\0\0\0"s + kPage);
-  EXPECT_THAT(folder_.TakeLog(), testing::Not(testing::Contains(HasSubstr("end-of-page pattern"))));
+  EXPECT_THAT(folder_.TakeLog(), AllOf(Not(Contains(HasSubstr("end-of-page pattern"))),
+                                       IsFaxCallLog("+ Fax received: 1 page in " + folder_.Path("IN/03FEB002.FAX"))));
 }
 
 TEST_F(Fax, ThatEndsEarlyIsAFailedSessionAndLeavesNothing) {
   peer_.HangUp();
-  ExpectFailure("$ From ");
+  ExpectFailure("? Unable to receive fax");
   ExpectFailure("? Unable to initiate fax transmission");
   peer_.Await(kDc2).Send("CONNECT").Pause(3000).HangUp();
-  ExpectFailure("$ From ");
+  ExpectFailure("? Unable to receive fax");
   peer_.Await(kDc2).Send(kHeader + kPage);
   ExpectFailure("? Unable to initiate transfer of next page");
 
