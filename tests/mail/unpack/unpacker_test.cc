@@ -208,8 +208,8 @@ TEST_F(UnpackerTest, ReadsTwoDigitYearsUpToTwentyYearsAhead) {
     message.Date = c.Written;
     folder_.Write("IN/1.PKT", MakePacket({message}));
     Unpack();
-    EXPECT_EQ(UnpackDateTime(folder_.MessageHeader(number++).DateWritten.Packed()), c.Stored)
-        << c.Written << " in " << c.ThisYear;
+    const DateTimeRec stored = UnpackDateTime(folder_.MessageHeader(number++).DateWritten.Packed());
+    EXPECT_EQ(stored, c.Stored) << c.Written << " in " << c.ThisYear << " became " << stored.Year;
   }
 }
 
