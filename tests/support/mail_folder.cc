@@ -30,7 +30,7 @@ StoredMsgHeader MakeHeader(const TestMessage& message) {
   header.FromUserName.Set(message.From);
   header.ToUserName.Set(message.To);
   header.Subject.Set(message.Subject);
-  header.DateTime.Set(MakeMsgDateTime(kWritten));
+  header.DateTime.Set(message.Date);
   return header;
 }
 
@@ -42,8 +42,7 @@ std::string MakePacket(const std::vector<TestMessage>& messages) {
     PackedMsgHeader header = MakePackedMsgHeader(MakeHeader(message));
     header.Attribute = message.Attribute;
     packet += AsText(header.Encode());
-    for (const std::string& field :
-         {MakeMsgDateTime(kWritten), message.To, message.From, message.Subject, message.Text}) {
+    for (const std::string& field : {message.Date, message.To, message.From, message.Subject, message.Text}) {
       packet += field + '\0';
     }
   }

@@ -22,6 +22,7 @@ struct TestMessage {
   std::string From = "Ann";
   std::string To = "Bob";
   std::string Subject = "Hello";
+  std::string Date = "05 Mar 97  09:07:03";
   std::string Text = "Text\r";
   uint16_t ReplyTo = 0;
   uint16_t NextReply = 0;

@@ -53,6 +53,37 @@ TEST(MailProcessing, AForwardedFileStaysWhileALocalMessageAttachesIt) {
   EXPECT_TRUE(Contains(receiver.Log(), "SHARED.ZIP") && !Contains(receiver.Log(), "Rcvd SETUP.QX"));
 }
 
+// The packet comes in while the station runs, and is unpacked with the mail of the next call.
+TEST(MailProcessing, ATwoDigitYearIsNeverMoreThanTwentyYearsAhead) {
+  const TestExchange exchange({"5551", "5552"});
+  TestStation station;
+  TestStation caller(
+      {.Address = "2:280/2", .Ini = "[mailer]\nretry_delay_seconds = 0\n", .Route = "QUALIFY *\r\nNO-ROUTE *\r\n"});
+  ASSERT_TRUE(station.Start(exchange, "5551"));
+  station.Write("inbound/1.PKT", MakePacket({{.Origin = {2, 280, 3, 0},
+                                              .Destination = {2, 280, 1, 0},
+                                              .Attribute = {},
+                                              .Date = "31 Dec 99  23:59:58",
+                                              .Text = "Old news\r"}}));
+  caller.Post({"--text", "Wake up", "2:280/1"});
+  ASSERT_TRUE(caller.Start(exchange, "5552"));
+  std::string message;
+  ASSERT_TRUE(station.WaitFor([&] {
+    for (const std::string& name : station.List("netmail")) {
+      if (name.ends_with(".MSG") && Contains(message = station.Read("netmail/" + name), "Old news")) return true;
+    }
+    return false;
+  }));
+  EXPECT_EQ(caller.Stop(), 0);
+  EXPECT_EQ(station.Stop(), 0);
+
+  const StoredMsgHeader header = StoredMsgHeader::Decode(AsBytes(message));
+  EXPECT_EQ(header.DateTime.Text(), "31 Dec 99  23:59:58");
+  const DateTimeRec written = UnpackDateTime(header.DateWritten.Packed());
+  EXPECT_EQ(written.Year, 1999);
+  EXPECT_EQ(written, (DateTimeRec{1999, 12, 31, 23, 59}));
+}
+
 // Each good message is stored once; the cut one is not stored at all, and the damaged packets stay as they came.
 TEST(MailProcessing, ADamagedPacketIsSetAsideWithTheMessagesBeforeTheDamageStored) {
   const TestExchange exchange({"5551"});

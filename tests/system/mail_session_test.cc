@@ -6,6 +6,7 @@
 #include <random>
 
 #include "foundation/text/strings.h"
+#include "mail/format/stored_message.h"
 #include "mail/history/mail_history.h"
 #include "support/test_exchange.h"
 #include "support/test_station.h"
@@ -205,6 +206,35 @@ TEST(Stations, RelayEachMessageOnceWithOneViaLine) {
     EXPECT_THAT(message, HasSubstr("\1Via 2:280/2"));
     EXPECT_EQ(message.find("\1Via "), message.rfind("\1Via "));
   }
+}
+
+// The receiver splits the message into one for each file: together they name every file, in the order it was sent.
+TEST(Stations, AMessageWithSeveralFilesPointsAtEachOfThem) {
+  const TestExchange exchange({"5551", "5552"});
+  Station alpha(1);
+  Station bravo(2);
+  const std::vector<std::string> names = {"one.bin", "two.bin", "six.bin"};
+  std::vector<std::string> arguments = {"--text", "Three files", "--kill-sent"};
+  for (unsigned i = 0; i < names.size(); ++i) {
+    arguments.insert(arguments.end(), {"--attach", alpha.Write(names[i], Noise(1000 + i, 10 + i))});
+  }
+  arguments.emplace_back("2:280/2");
+  alpha.Post(arguments);
+  ASSERT_TRUE(bravo.Join(exchange) && alpha.Join(exchange));
+  ASSERT_TRUE(bravo.Gets("Three files") && alpha.Loses("Three files"));
+  for (Station* station : {&alpha, &bravo}) EXPECT_EQ(station->Stop(), 0);
+
+  const std::vector<std::string> messages = bravo.Messages("");
+  ASSERT_THAT(messages, SizeIs(names.size()));
+  EXPECT_THAT(messages[0], HasSubstr("Three files"));
+  for (unsigned i = 0; i < names.size(); ++i) {
+    const StoredMsgHeader header = StoredMsgHeader::Decode(AsBytes(messages[i]));
+    EXPECT_TRUE(header.Attribute.Has(MsgAttribute::kFileAttached));
+    EXPECT_TRUE(EqualsIgnoreCase(header.Subject.Text(), bravo.Path("inbound/" + names[i]))) << header.Subject.Text();
+    EXPECT_TRUE(bravo.Received(names[i]) == Noise(1000 + i, 10 + i)) << names[i];
+  }
+  EXPECT_THAT(bravo.List("inbound"), SizeIs(names.size()));
+  EXPECT_THAT(bravo.Log(), testing::Not(HasSubstr("Invalid file attach")));
 }
 
 // Only what an interrupted transfer left is taken up: a complete file of the same name and date stays as it is.

@@ -33,10 +33,10 @@ void SetFirstDay(DateTimeRec& time) {
 }
 
 int FullYear(int number, int this_year) {
-  const int two_digits = number % 100;
-  if (two_digits > 80 && this_year < 2020) return 1900 + two_digits;
-  if (two_digits < 20 && this_year > kFirstYear) return 2000 + two_digits;
-  return this_year - this_year % 100 + two_digits;
+  constexpr int kYearsAhead = 20;
+  const int latest = this_year + kYearsAhead;
+  const int year = latest - latest % 100 + number % 100;
+  return std::max(year > latest ? year - 100 : year, kFirstYear);
 }
 
 void ReadDateWord(const std::string& word, int this_year, DateTimeRec& date) {

@@ -70,7 +70,9 @@ std::string_view MonthName(int month);
 std::string_view DayName(int day_of_week);
 
 // Reads the free-form date of a message, such as "01 Jan 86  02:34:56". Fields that are not found stay 0; the seconds
-// are never read, and Sec is 1 when there was a time. `this_year` decides the century.
+// are never read, and Sec is 1 when there was a time. The year is the latest one with its last two digits that lies at
+// most 20 years after `this_year` (in 2026: 00 to 46 are 2000 to 2046, 47 to 99 are 1947 to 1999); one before 1980
+// counts as 1980.
 DateTimeRec ParseDateText(std::string_view text, int this_year);
 
 }  // namespace qx

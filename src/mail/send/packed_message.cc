@@ -41,13 +41,23 @@ std::string PackedDate(const StoredMsgHeader& header) {
   return CutText(TrimRightText(date), MsgDateField::kMaxLength);
 }
 
+// The files of an attach, each by its name alone, in their order; the receiver finds them under these names.
+std::string AttachedFileNames(std::string_view subject) {
+  std::string names;
+  for (const std::string& word : SplitWords(subject, " ")) {
+    const std::string name = FileNamePart(word);
+    if (!name.empty()) names += (names.empty() ? "" : " ") + name;
+  }
+  return names;
+}
+
 std::string PackedSubject(const OutgoingMessage& message) {
   if (!message.TfaName.empty()) return message.TfaName;
   const std::string subject = message.Header.Subject.Text();
   const Flags<MsgAttribute> attribute = message.Header.Attribute;
   if (attribute.Has(MsgAttribute::kFileRequest)) return UnescapeTildeText(subject);
-  const bool is_path = attribute.Has(MsgAttribute::kFileAttached | MsgAttribute::kFileUpdateRequest);
-  return TrimRightText(is_path ? FileNamePart(subject) : subject);
+  if (attribute.Has(MsgAttribute::kFileAttached)) return TrimRightText(AttachedFileNames(subject));
+  return TrimRightText(attribute.Has(MsgAttribute::kFileUpdateRequest) ? FileNamePart(subject) : subject);
 }
 
 std::string PackedText(const OutgoingMessage& message) {

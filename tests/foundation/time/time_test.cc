@@ -36,7 +36,7 @@ TEST(DateTime, RepairsBadDates) {
 TEST(DateTime, ReadsTheDatesOfMessages) {
   EXPECT_EQ(ParseDateText("01 Jan 86  02:34:56", 1996), (DateTimeRec{1986, 1, 1, 2, 34, 1}));
   EXPECT_EQ(ParseDateText("Wed 13 JAN 05 02:34", 1999), (DateTimeRec{2005, 1, 13, 2, 34, 1}));
-  EXPECT_EQ(ParseDateText("13 january 99", 2025), (DateTimeRec{2099, 0, 13}));
+  EXPECT_EQ(ParseDateText("13 january 99", 2025), (DateTimeRec{1999, 0, 13}));
 }
 
 TEST(TimeText, Forms) {

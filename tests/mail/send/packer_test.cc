@@ -83,8 +83,8 @@ TEST(PackedMessageTest, FieldsAreCleanedForTheLine) {
   };
   EXPECT_EQ(fields({}, "Wed  5 Mar 97 09:07x", "", ""), "Wed  5 Mar 97 09:07|||||");
   EXPECT_EQ(fields({}, "05 Mar 97 \xB0\xFF", "a\\b", "\1TFA: x\rT\r\1END"), "05 Mar 97|||a\\b|\1TFA: x\rT\r\1END\r|");
-  EXPECT_EQ(fields(kAttach, "", "c:\\a\\x /b/y", "T\n\1TFA: x\r\1TFA: \ra\1TFA: z\r\1TFA: y"),
-            "|||y|T\n\1TFA: \ra\1TFA: z\r|");
+  EXPECT_EQ(fields(kAttach, "", "c:\\a\\x  /b/y z:w ", "T\n\1TFA: x\r\1TFA: \ra\1TFA: z\r\1TFA: y"),
+            "|||x y w|T\n\1TFA: \ra\1TFA: z\r|");
   EXPECT_EQ(fields(MsgAttribute::kFileRequest, "", "a~_b", ""), "|||a b||");
 }
 
@@ -102,7 +102,8 @@ TEST_F(PackerTest, AttachedFilesFollowTheirPacket) {
   EXPECT_EQ(entries[3].Reference, 2);
   EXPECT_NE(entries[0].SendAsName, entries[5].SendAsName);
   EXPECT_THAT(Contents(SendCategory::kPackets),
-              AllOf(HasSubstr("Long name.zip\0\1FLAGS TFA KFS TFS\rBody\r\0"s), Not(HasSubstr("ARCmail"))));
+              AllOf(HasSubstr("\0One.txt two\0"s), HasSubstr("Long name.zip\0\1FLAGS TFA KFS TFS\rBody\r\0"s),
+                    Not(HasSubstr("ARCmail"))));
 }
 
 TEST_F(PackerTest, HeldMailGoesOnlyToACallerThatIsNotDenied) {

@@ -183,6 +183,36 @@ TEST_F(UnpackerTest, NamesThatHoldControlBytesReachTheLogAsTheScreenShowsThem) {
   EXPECT_EQ(folder_.MessageHeader(1).ToUserName.Text(), hostile.To);
 }
 
+// Two digits name the latest year that lies at most 20 years ahead; a year before 1980 is stored as 1980.
+TEST_F(UnpackerTest, ReadsTwoDigitYearsUpToTwentyYearsAhead) {
+  struct Case {
+    int ThisYear;
+    const char* Written;
+    DateTimeRec Stored;
+  };
+  // The clock is set through a date, which ends with 2050; so 21 years ahead always lies before 1980.
+  const Case cases[] = {
+      {2026, "31 Dec 99  23:59:58", {1999, 12, 31, 23, 59}},
+      {2026, "01 Jan 00", {2000, 1, 1}},
+      {2026, "Thu 31 Dec 46 12:00", {2046, 12, 31, 12}},
+      {2026, "01 Jan 47", {1980, 1, 1}},
+      {2026, "05 Mar 81", {1981, 3, 5}},
+      {2026, "05 Mar 80", {1980, 3, 5}},
+      {2026, "05 Mar 79", {1980, 3, 5}},
+      {2050, "05 Mar 70", {2070, 3, 5}},
+      {2050, "05 Mar 71", {1980, 3, 5}},
+  };
+  for (uint32_t number = 1; const Case& c : cases) {
+    clock_.Set({c.ThisYear, 6, 1});
+    test::TestMessage message = ForUs();
+    message.Date = c.Written;
+    folder_.Write("IN/1.PKT", MakePacket({message}));
+    Unpack();
+    const DateTimeRec stored = UnpackDateTime(folder_.MessageHeader(number++).DateWritten.Packed());
+    EXPECT_EQ(stored, c.Stored) << c.Written << " in " << c.ThisYear << " became " << stored.Year;
+  }
+}
+
 TEST_F(UnpackerTest, TheEventDecidesWhetherTransitMailGoesOn) {
   struct Case {
     Flags<EventFlag> Event;
