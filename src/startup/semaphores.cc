@@ -6,9 +6,11 @@
 #include "foundation/files/kes_error.h"
 #include "foundation/files/paths.h"
 #include "foundation/process/program.h"
+#include "foundation/status/status_line.h"
 #include "foundation/text/macros.h"
 #include "foundation/text/numbers.h"
 #include "foundation/time/deadline.h"
+#include "platform/host_path.h"
 #include "startup/activity_monitor.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
@@ -21,9 +23,12 @@ constexpr int kTouchTries = 49;
 constexpr int kInSessionTries = 29;
 constexpr int kScanTries = 21;
 
+constexpr std::string_view kNoCallSemaphore = "QXNOCALL";
+
 struct OwnSemaphores {
   Deadline AliveDeadline;
   bool InSessionCreated = false;
+  std::string NoCallFile;  // The host path of the QXNOCALL file that stops calls; empty while they are allowed.
 };
 OwnSemaphores g_own;
 
@@ -42,6 +47,14 @@ void TouchRescanSemaphore(const std::string& directory, int64_t& seen_time, bool
   if (TouchSemaphore(name, kTouchTries) && !keep_time && (before == seen_time || before == 0)) {
     seen_time = WriteTimeOf(name);
   }
+}
+
+// The QXNOCALL file that exists, the task's own first; empty when there is none.
+std::string ExistingNoCallFile() {
+  for (const std::string& name : {TaskSemaphore(kNoCallSemaphore), SharedSemaphore(kNoCallSemaphore) + ".ALL"}) {
+    if (KesFileExists(name)) return HostPath(name);
+  }
+  return {};
 }
 
 }  // namespace
@@ -137,8 +150,16 @@ void CreateMailReceivedSemaphore() {
 }
 
 bool CallsAllowed() {
-  g_activity.NoCalls = TaskSemaphoreExists("QXNOCALL");
-  return !g_activity.NoCalls;
+  const std::string file = ExistingNoCallFile();
+  const bool stopped = !file.empty();
+  // Said once for each change, though the flag words and the dialler ask at every look.
+  if (stopped != !g_own.NoCallFile.empty()) {
+    ShowStatus(StatusMode::kActivity, stopped ? "+ Outgoing calls stopped while " + file + " exists"
+                                              : "+ Outgoing calls allowed again: " + g_own.NoCallFile + " has gone");
+    g_own.NoCallFile = file;
+  }
+  g_activity.NoCalls = stopped;
+  return !stopped;
 }
 
 std::string RenumberSemaphoreMask() { return SharedSemaphore("QXRENUM.*"); }
