@@ -49,22 +49,19 @@ void TouchRescanSemaphore(const std::string& directory, int64_t& seen_time, bool
   }
 }
 
-// The QXNOCALL file that exists, the task's own first; empty when there is none.
-std::string ExistingNoCallFile() {
-  for (const std::string& name : {TaskSemaphore(kNoCallSemaphore), SharedSemaphore(kNoCallSemaphore) + ".ALL"}) {
-    if (KesFileExists(name)) return HostPath(name);
-  }
-  return {};
-}
-
 }  // namespace
 
 std::string SharedSemaphore(std::string_view name) { return g_directories.Semaphore + std::string(name); }
 
 std::string TaskSemaphore(std::string_view base) { return SharedSemaphore(base) + "." + std::to_string(kTaskNumber); }
 
-bool TaskSemaphoreExists(std::string_view base) {
-  return KesFileExists(TaskSemaphore(base)) || KesFileExists(SharedSemaphore(base) + ".ALL");
+bool TaskSemaphoreExists(std::string_view base) { return ExistingTaskSemaphore(base).has_value(); }
+
+std::optional<std::string> ExistingTaskSemaphore(std::string_view base) {
+  for (std::string name : {TaskSemaphore(base), SharedSemaphore(base) + ".ALL"}) {
+    if (KesFileExists(name)) return name;
+  }
+  return std::nullopt;
 }
 
 int64_t WriteTimeOf(std::string_view name) { return KesGetFileTime(name).value_or(0); }
@@ -150,7 +147,8 @@ void CreateMailReceivedSemaphore() {
 }
 
 bool CallsAllowed() {
-  const std::string file = ExistingNoCallFile();
+  const std::optional<std::string> semaphore = ExistingTaskSemaphore(kNoCallSemaphore);
+  const std::string file = semaphore ? HostPath(*semaphore) : std::string();
   const bool stopped = !file.empty();
   // Said once for each change, though the flag words and the dialler ask at every look.
   if (stopped != !g_own.NoCallFile.empty()) {
