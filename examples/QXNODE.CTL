@@ -7,7 +7,7 @@
 DIAL / 00-
   46-8-    /           ; local:    46-8-123456 is dialled as 123456
   46-      0           ; national: 46-31-123456 is dialled as 031-123456
-  000-     INTERNET    ; 000-192-0-2-1 becomes the address 192.0.2.1
+  000-     INTERNET    ; 000-192-0-2-1 becomes the address 192.0.2.1; 000-0-0-0-0 is no number and never dialled
 END
 
 ; What a call costs, in any unit; events can limit it. First the domestic and the international default.

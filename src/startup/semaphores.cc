@@ -6,9 +6,11 @@
 #include "foundation/files/kes_error.h"
 #include "foundation/files/paths.h"
 #include "foundation/process/program.h"
+#include "foundation/status/status_line.h"
 #include "foundation/text/macros.h"
 #include "foundation/text/numbers.h"
 #include "foundation/time/deadline.h"
+#include "platform/host_path.h"
 #include "startup/activity_monitor.h"
 #include "startup/config/directories.h"
 #include "startup/config/mailer_setup.h"
@@ -21,9 +23,12 @@ constexpr int kTouchTries = 49;
 constexpr int kInSessionTries = 29;
 constexpr int kScanTries = 21;
 
+constexpr std::string_view kNoCallSemaphore = "QXNOCALL";
+
 struct OwnSemaphores {
   Deadline AliveDeadline;
   bool InSessionCreated = false;
+  std::string NoCallFile;  // The host path of the QXNOCALL file that stops calls; empty while they are allowed.
 };
 OwnSemaphores g_own;
 
@@ -50,8 +55,13 @@ std::string SharedSemaphore(std::string_view name) { return g_directories.Semaph
 
 std::string TaskSemaphore(std::string_view base) { return SharedSemaphore(base) + "." + std::to_string(kTaskNumber); }
 
-bool TaskSemaphoreExists(std::string_view base) {
-  return KesFileExists(TaskSemaphore(base)) || KesFileExists(SharedSemaphore(base) + ".ALL");
+bool TaskSemaphoreExists(std::string_view base) { return ExistingTaskSemaphore(base).has_value(); }
+
+std::optional<std::string> ExistingTaskSemaphore(std::string_view base) {
+  for (std::string name : {TaskSemaphore(base), SharedSemaphore(base) + ".ALL"}) {
+    if (KesFileExists(name)) return name;
+  }
+  return std::nullopt;
 }
 
 int64_t WriteTimeOf(std::string_view name) { return KesGetFileTime(name).value_or(0); }
@@ -137,8 +147,17 @@ void CreateMailReceivedSemaphore() {
 }
 
 bool CallsAllowed() {
-  g_activity.NoCalls = TaskSemaphoreExists("QXNOCALL");
-  return !g_activity.NoCalls;
+  const std::optional<std::string> semaphore = ExistingTaskSemaphore(kNoCallSemaphore);
+  const std::string file = semaphore ? HostPath(*semaphore) : std::string();
+  const bool stopped = !file.empty();
+  // Said once for each change, though the flag words and the dialler ask at every look.
+  if (stopped != !g_own.NoCallFile.empty()) {
+    ShowStatus(StatusMode::kActivity, stopped ? "+ Outgoing calls stopped while " + file + " exists"
+                                              : "+ Outgoing calls allowed again: " + g_own.NoCallFile + " has gone");
+    g_own.NoCallFile = file;
+  }
+  g_activity.NoCalls = stopped;
+  return !stopped;
 }
 
 std::string RenumberSemaphoreMask() { return SharedSemaphore("QXRENUM.*"); }

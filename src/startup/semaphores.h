@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ std::string SharedSemaphore(std::string_view name);
 std::string TaskSemaphore(std::string_view base);
 // Whether "<base>.<task>" or "<base>.ALL" exists.
 bool TaskSemaphoreExists(std::string_view base);
+// The one of "<base>.<task>" and "<base>.ALL" that exists, the task's own first; none when neither does.
+std::optional<std::string> ExistingTaskSemaphore(std::string_view base);
 
 // The last-write time of a file; 0 when it is missing.
 int64_t WriteTimeOf(std::string_view name);

@@ -34,6 +34,7 @@ constexpr std::string_view kNodes =
     ",101,Node,Town,Ned,31-2-101,9600\r\n"
     "Pvt,102,Private,Town,Pat,-Unpublished-,9600\r\n"
     "Down,103,Down,Town,Don,31-2-103,9600\r\n"
+    ",104,Unwired,Town,Una,000-0-0-0-0,9600\r\n"
     "Hub,200,Silent,Town,Sid,-Unpublished-,9600\r\n"
     ",201,Node,Town,Nora,31-2-201,9600\r\n"
     "Host,290,Far,Town,Fred,31-1-290,9600\r\n"

@@ -19,9 +19,9 @@ supervisor = yes
 [modem]
 delay_tenths = 1
 init3 = ATL1|
-[mailer]
-log_mask = 0x8000
 )";
+
+constexpr std::string_view kLogEverything = "[mailer]\nlog_mask = 0x8000\n";
 
 }  // namespace
 
@@ -31,7 +31,8 @@ int CountOf(std::string_view part, std::string_view text) {
   return count;
 }
 
-TestStation::TestStation(const StationSettings& settings) : address_(settings.Address) {
+TestStation::TestStation(const StationSettings& settings)
+    : address_(settings.Address), log_everything_(settings.LogEverything) {
   Configure(settings.Ini);
   Write("ROUTE.QX", settings.Route);
   CompileTestNodelist(Path(), settings.Nodelist);
@@ -42,7 +43,8 @@ TestStation::~TestStation() {
 }
 
 void TestStation::Configure(std::string_view ini) const {
-  const std::string text = "[system]\naddress = " + address_ + std::string(kTestSettings) + std::string(ini);
+  const std::string text = "[system]\naddress = " + address_ + std::string(kTestSettings) +
+                           std::string(log_everything_ ? kLogEverything : "") + std::string(ini);
   const ProgramResult result = RunProgram({BuiltProgram("qxsetup"), Write("station.ini", text)});
   EXPECT_EQ(result.Status, 0) << result.Output;
 }

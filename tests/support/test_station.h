@@ -22,6 +22,8 @@ struct StationSettings {
   // Sections as in examples/station.ini, on top of settings that poll every second, keep the modem delays short and
   // log everything.
   std::string Ini;
+  // False: the log keeps the classes that qxsetup gives it.
+  bool LogEverything = true;
   std::string Route = "QUALIFY *\r\n";
   NodelistTexts Nodelist;
 };
@@ -71,6 +73,7 @@ class TestStation : public TempDir {
   ChildOptions OptionsOf(const MailerLaunch& launch) const;
 
   std::string address_;
+  bool log_everything_;
   std::unique_ptr<ChildProcess> mailer_;
 };
 

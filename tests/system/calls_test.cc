@@ -10,6 +10,7 @@
 namespace qx {
 namespace {
 
+using test::CountOf;
 using test::TestCaller;
 using test::TestExchange;
 using test::TestStation;
@@ -62,6 +63,37 @@ TEST(Calls, ABusySystemIsRetriedAndThenHeld) {
   ASSERT_TRUE(table);
   EXPECT_TRUE(table->Slot(1).Status.Has(BundleStatus::kHold));
   EXPECT_EQ(station.CountInLog("Calling Bravo Station, 2:280/2, 5552"), 2);
+}
+
+// The semaphore is there before the mail, so that only its removal lets the call out.
+TEST(Calls, QxnocallStopsCallsWithOneLineInTheLogAndItsRemovalLetsThemOutWithAnother) {
+  const TestExchange exchange({"5551", "5552"});
+  TestCaller busy(exchange.Device("5552"));
+  busy.Send("ATH1\r");
+  ASSERT_TRUE(busy.Sees("OK"));
+
+  TestStation station({.Ini = "[mailer]\nretry_delay_seconds = 0\n"});
+  const std::string semaphore = station.Path("QXNOCALL.0");
+  station.Touch("QXNOCALL.0");
+  station.Post({"--crash", "2:280/2"});
+  ASSERT_TRUE(station.Start(exchange, "5551"));
+  ASSERT_TRUE(station.WaitForLog("Outgoing calls stopped while " + semaphore + " exists"));
+  // Each rescan comes from a later look at the semaphores, which finds the file still there.
+  for (int look = 0; look < 2; ++look) {
+    const int rescans = station.CountInLog("Rescan requested");
+    station.Touch("QXRESCAN.NOW");
+    ASSERT_TRUE(station.WaitForLog("Rescan requested", rescans + 1));
+  }
+  EXPECT_EQ(station.CountInLog("Calling"), 0);
+
+  station.Remove("QXNOCALL.0");
+  ASSERT_TRUE(station.WaitForLog("Calling Bravo Station, 2:280/2, 5552"));
+  EXPECT_EQ(station.Stop(), 0);
+  const std::string log = station.Log();
+  const std::string allowed = "Outgoing calls allowed again: " + semaphore + " has gone";
+  EXPECT_EQ(CountOf("Outgoing calls stopped", log), 1);
+  EXPECT_EQ(CountOf(allowed, log), 1);
+  EXPECT_LT(log.find(allowed), log.find("Calling Bravo Station"));
 }
 
 }  // namespace

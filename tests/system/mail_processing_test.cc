@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <map>
 
+#include "foundation/files/kes_file.h"
 #include "foundation/text/strings.h"
 #include "mail/format/packet.h"
+#include "mail/outbound/bundle_table.h"
 #include "support/mail_folder.h"
+#include "support/paths.h"
 #include "support/test_exchange.h"
 #include "support/test_station.h"
 
@@ -120,6 +123,42 @@ TEST(MailProcessing, ADamagedPacketIsSetAsideWithTheMessagesBeforeTheDamageStore
   EXPECT_THAT(log, ContainsRegex("\\? [0-9:]+  Packet shorter than its header: [^\r]*3\\.PKT\r\n"));
   EXPECT_THAT(log, ContainsRegex("  [0-9:]+  Empty packet deleted: [^\r]*4\\.PKT\r\n"));
   EXPECT_EQ(CountOf("Invalid packet data", log), 0);
+}
+
+std::string ExampleFile(std::string_view name) {
+  return std::string(AsText(ReadWholeFile(SourcePath("examples/" + std::string(name))).value_or(Bytes())));
+}
+
+// The example station as a new user sets it up, with the log classes that qxsetup gives it: its address is the test's,
+// and a node listed with 000-0-0-0-0, which its QXNODE.CTL makes 0.0.0.0, has no number.
+TEST(MailProcessing, TheExampleStationsLogSaysOnceWhyMailStaysAndNoZerosAreDialled) {
+  const TestExchange exchange({"5551"});
+  std::string example = ExampleFile("station.ini");
+  const size_t address = example.find("\naddress = 2:999/1\n");
+  ASSERT_NE(address, std::string::npos);
+  example.erase(address, std::string_view("\naddress = 2:999/1").size());
+  TestStation station(
+      {.Ini = example,
+       .LogEverything = false,
+       .Nodelist = {.Raw = std::string(kSmallNodelist) + ",7,Net_Only,Utrecht,Ida_Irving,000-0-0-0-0,9600,CM\r\n",
+                    .Control = ExampleFile("QXNODE.CTL")}});
+  station.Post({"--crash", "2:777/1"});
+  station.Post({"2:777/1"});
+  station.Post({"--crash", "--attach", station.Write("REPORT.TXT", "figures"), "2:280/7"});
+  ASSERT_TRUE(station.Start(exchange, "5551"));
+  ASSERT_TRUE(station.WaitForLog("Holding mail for 2:280/7: no number to dial"));
+  ASSERT_TRUE(station.WaitForLog("Holding mail for 2:777/1: not in the nodelist"));
+  EXPECT_EQ(station.Stop(), 0);
+
+  EXPECT_EQ(station.CountInLog("Holding mail for 2:777/1"), 1);
+  EXPECT_THAT(station.Log(), ContainsRegex("\n- [0-9:]+  Holding mail for 2:280/7: no number to dial\r\n"));
+  EXPECT_FALSE(Contains(station.Log(), "Calling"));
+  EXPECT_FALSE(Contains(exchange.Trace(), "ATD"));
+  const std::string cache = station.Read("outbound/QXBDLINF.QX$");
+  ASSERT_EQ(cache.size(), BundleTable::kSize);
+  const std::optional<BundleTable> table = BundleTable::Decode(AsBytes(cache).first<BundleTable::kSize>());
+  ASSERT_TRUE(table);
+  for (const int slot : {1, 2}) EXPECT_TRUE(table->Slot(slot).Status.Has(BundleStatus::kHold)) << slot;
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ void PricePhone(NodeRecord& node, PhoneLookup lookup) {
 std::optional<NodeRecord> ReadInternalEntry(const NodelistEntry& entry, PhoneLookup lookup) {
   std::optional<NodeRecord> node = ReadInternalRecord(entry.Reference);
   if (!node || node->Address != entry.Key.Address) return std::nullopt;
-  if (lookup != PhoneLookup::kAsListed && !StartsWithIgnoreCase(node->Phone, "-u")) {
+  if (lookup != PhoneLookup::kAsListed && !StartsWithIgnoreCase(node->Phone, "-u") && !IsZeroNumber(node->Phone)) {
     const uint16_t stored_cost = node->Cost;
     PricePhone(*node, lookup);
     if (stored_cost != kCostFromPhoneTable) node->Cost = stored_cost;
@@ -132,7 +132,7 @@ std::optional<NodeRecord> ReadInternalEntry(const NodelistEntry& entry, PhoneLoo
 }
 
 bool IsDialable(std::string_view phone) {
-  return !phone.empty() && phone.front() != '-' && !StartsWithIgnoreCase(phone.substr(1), "u");
+  return !phone.empty() && phone.front() != '-' && !StartsWithIgnoreCase(phone.substr(1), "u") && !IsZeroNumber(phone);
 }
 
 std::optional<NodeRecord> ReadTextEntry(const NodelistEntry& entry, PhoneLookup lookup) {

@@ -24,7 +24,8 @@ struct ListedNode : NodeRecord {
 
 // The nodelist entry of an address; none when it is unlisted or the database is closed. Zone 0 stands for the zone of
 // the main address. Leaves the entry's flags in g_nodelist.NodeFlagText, which an unlisted address does not change.
-// In the mailer, a number of the raw nodelist that holds a macro or a modem escape comes back as unpublished.
+// In the mailer, a number of the raw nodelist that holds a macro or a modem escape comes back as unpublished. A number
+// of zeros alone, which marks a system without one, is neither priced nor translated: it stays as listed.
 std::optional<ListedNode> LookupNode(NetAddress address, PhoneLookup phone = PhoneLookup::kAsListed);
 
 // The record behind an index key, without a search. An internal record comes back as stored; of a line of text only

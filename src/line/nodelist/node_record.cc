@@ -67,8 +67,10 @@ std::string NodeFlagsToText(Flags<NodeFlag> flags) {
   return text.empty() ? text : text + ',';
 }
 
+bool IsZeroNumber(std::string_view phone) { return Contains(phone, '0') && AllCharsInSet(phone, "0-."); }
+
 bool NodeRecord::IsUnpublished() const {
-  return Type == NodeType::kPrivate || Phone.empty() || StartsWithIgnoreCase(Phone, "-u");
+  return Type == NodeType::kPrivate || Phone.empty() || StartsWithIgnoreCase(Phone, "-u") || IsZeroNumber(Phone);
 }
 
 Bytes NodeRecord::Encode() const {

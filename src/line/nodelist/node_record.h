@@ -80,6 +80,9 @@ inline constexpr uint16_t kCostFromPhoneTable = 0xFFFE;
 
 inline constexpr std::string_view kUnpublishedPhone = "-Unpublished-";
 
+// Zeros alone, as in 000-0-0-0-0 or 0.0.0.0, are the nodelist's mark of a system that has no number to dial.
+[[nodiscard]] bool IsZeroNumber(std::string_view phone);
+
 // The characters of NodeRecord::Source.
 inline constexpr char kSourceRawNodelist = '1';
 inline constexpr char kSourcePrivateList = '2';
@@ -100,13 +103,13 @@ struct NodeRecord {
   Flags<NodeFlag> FlagBits;
   uint8_t SpeedCode = 0;  // See NodelistSpeedToBps.
   std::string SystemName;
-  std::string Phone;  // Empty, or beginning with "-", when the system cannot be dialled.
+  std::string Phone;  // Empty, beginning with "-", or zeros alone when the system cannot be dialled.
   std::string Location;
   std::string Sysop;
   std::string Source;
 
   [[nodiscard]] bool IsPoint() const { return Type == NodeType::kPoint || Address.Point != 0; }
-  // Private, or without a phone number.
+  // Private, or without a phone number: none, "-Unpublished-" or the like, or zeros alone.
   [[nodiscard]] bool IsUnpublished() const;
 
   Bytes Encode() const;

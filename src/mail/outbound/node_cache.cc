@@ -11,7 +11,7 @@ NodeFacts ReadNodeFacts(const NetAddress& address) {
   const std::optional<ListedNode> node = LookupNode(address, PhoneLookup::kTranslated);
   if (!node) return {};
   return {.Found = true,
-          .HasPhone = !node->Phone.empty() && node->Phone.front() != '-',
+          .HasPhone = !node->Phone.empty() && node->Phone.front() != '-' && !IsZeroNumber(node->Phone),
           .Type = node->Type,
           .Address = node->Address,
           .Boss = {address.Zone, node->BossNet, node->BossNode, 0},

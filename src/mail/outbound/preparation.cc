@@ -38,7 +38,8 @@ void RouteAndQualify(const RouteTable& routes, const CalledThisEvent& called) {
   for (OutboundMsgEntry* entry : g_netmail_index.EntriesWithout(kNotRouted)) {
     const std::optional<std::string> held = QualifyEntry(*entry, routes, nodes, called);
     if (held && reported.insert(entry->RouteTo).second) {
-      ShowStatus(StatusMode::kActivity, "  Holding mail for " + AddressToText(entry->RouteTo) + ": " + *held);
+      // A notice rather than a progress text, so that the log tells with its default classes why mail stays.
+      ShowStatus(StatusMode::kActivity, "- Holding mail for " + AddressToText(entry->RouteTo) + ": " + *held);
     }
   }
 }

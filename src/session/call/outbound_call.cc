@@ -130,7 +130,10 @@ class OutboundCall {
     if (!rules_.Problem.empty()) LogWrite(rules_.Problem);
     if (rules_.NoDial) return Skip("+ System configured as NoDial, aborted");
     // Under NODASH the prepared number has lost the dash of "-Unpublished-".
-    if (StartsWithIgnoreCase(number_.Phone, "-u") || StartsWithIgnoreCase(node_.Phone, "-u")) return Hold();
+    if (StartsWithIgnoreCase(number_.Phone, "-u") || StartsWithIgnoreCase(node_.Phone, "-u") ||
+        IsZeroNumber(node_.Phone)) {
+      return Hold();
+    }
     return true;
   }
 

@@ -44,7 +44,7 @@ TEST_F(NodeInformationTest, TheBossStandsInOnRequest) {
 }
 
 TEST_F(NodeInformationTest, TheManagerAddsTheDialledNumberOfAPublishedNode) {
-  texts_.Raw += ",12,Flagged,X,Y,31-1,300," + std::string(70, 'F') + "\r\n";
+  texts_.Raw += ",12,Flagged,X,Y,31-1,300," + std::string(70, 'F') + "\r\n,13,Net_Only,X,Y,000-0-0-0-0,300\r\n";
   Reopen();
   g_program.Kind = ProgramKind::kNodelistManager;
   operator_.Sees("(00-31-1)").Sees("Flags: " + std::string(59, 'F') + ".. ").Press(Key::kEsc);
@@ -53,6 +53,10 @@ TEST_F(NodeInformationTest, TheManagerAddsTheDialledNumberOfAPublishedNode) {
   Misses("Unpublished-)");
   Misses("Flags:").Press(Key::kEsc);
   ShowNodeInformation({2, 280, 4, 0}, BossFallback::kNo);
+  // Zeros alone are no number, as the mailer holds them.
+  operator_.Sees("Phone: 000-0-0-0-0");
+  Misses("0-0-0-0)").Press(Key::kEsc);
+  ShowNodeInformation({2, 280, 13, 0}, BossFallback::kNo);
 }
 
 }  // namespace

@@ -130,6 +130,25 @@ TEST_F(NodeLookupTest, NumbersAreTranslatedAndPricedByTheirLongestPrefixes) {
   EXPECT_EQ(LookupPhoneCost("33-1", TranslatePhone::kNo).Cost, 61);
 }
 
+// 000-0-0-0-0 marks a system without a number; through an Internet translation it would become 0.0.0.0.
+TEST_F(NodeLookupTest, ZerosAloneAreNoNumberToTranslateOrDial) {
+  OpenWith(",1,A,B,C,000-0-0-0-0,300\n,2,A,B,C,000-10-0-0-1,300\n,3,A,B,C,49-30-1,300\n,4,A,B,C,0,300\n",
+           "DIAL = 00-/#\n 000- internet\nEND\nCOST 10 60\n Internet 1\nEND\nPHONE 2:2/3 0.0.0.0\n");
+  const struct {
+    uint16_t Node;
+    const char* Dialled;
+    bool Unpublished;
+  } cases[] = {{1, "000-0-0-0-0", true}, {2, "10.0.0.1", false}, {3, "0.0.0.0", true}, {4, "0", true}};
+  for (const auto& c : cases) {
+    const ListedNode node = Node(c.Node, PhoneLookup::kTranslated);
+    EXPECT_EQ(node.Phone, c.Dialled) << c.Node;
+    EXPECT_EQ(node.IsUnpublished(), c.Unpublished) << c.Node;
+  }
+  for (const std::string_view number : {"", "-", "0-1", "10.0.0.0", "000-0-0-0-0-0x"}) {
+    EXPECT_FALSE(IsZeroNumber(number)) << number;
+  }
+}
+
 TEST_F(NodeLookupTest, CursorsWalkOnWhileOthersSearch) {
   test::OpenTestNodelist(dir_.Path());
   NodelistCursor cursor;

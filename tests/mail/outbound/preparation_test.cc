@@ -79,6 +79,8 @@ TEST_F(PreparationTest, RoutesByAttributesRouteFileAndNodelist) {
       {"crash, on hold: host", "", {"290/8", kCrash}, "290/0"},
       {"crash, private: hub", "", {"280/102", kCrash}, "280/100"},
       {"crash attach, private", "", {"280/102", kCrash | kAttach}, "280/102 held"},
+      {"crash, no number: hub", "", {"280/104", kCrash}, "280/100"},
+      {"crash attach, no number", "", {"280/104", kCrash | kAttach}, "280/104 held"},
       {"crash, point: its node", "", {"280/101.1", kCrash}, "280/101"},
       {"crash, point of a private node", "", {"280/102.1", kCrash}, "280/100"},
       {"crash, point of an unlisted node", "", {"280/999.1", kCrash}, "280/0"},
@@ -186,11 +188,14 @@ TEST_F(PreparationTest, CrashMailLiftsTheHoldUnlessTheNodeIsUndialable) {
 TEST_F(PreparationTest, TheLogSaysOnceWhyASystemsMailIsHeld) {
   SetRoutes("QUALIFY *");
   WriteMessage(2, {"777/1", kCrash});
+  WriteMessage(3, {"280/104", kCrash | kAttach});
   EXPECT_EQ(Fate({"777/1", kCrash}), "777/1 held");
   const std::string log = Log();
-  const std::string line = "Holding mail for 2:777/1: not in the nodelist\r\n";
-  EXPECT_THAT(log, HasSubstr(line));
-  EXPECT_EQ(log.find(line), log.rfind(line));
+  for (const std::string line :
+       {"Holding mail for 2:777/1: not in the nodelist\r\n", "Holding mail for 2:280/104: no number to dial\r\n"}) {
+    EXPECT_THAT(log, HasSubstr(line));
+    EXPECT_EQ(log.find(line), log.rfind(line));
+  }
 }
 
 TEST_F(PreparationTest, SystemsBeyondTheTableWaitWithoutHarmingTheOthers) {
