@@ -4,6 +4,8 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <regex>
+#include <sstream>
 
 #include "foundation/text/strings.h"
 #include "mail/format/stored_message.h"
@@ -186,6 +188,61 @@ INSTANTIATE_TEST_SUITE_P(Stations, EachHandshake,
                                          Handshake{"ZedZap", "FTS-6/ZedZap", {}, {"NOEMSI"}},
                                          Handshake{"DietIfna", "FTS-6/DietIFNA", {"NOEMSI", "NOZAP"}, {}},
                                          Handshake{"Fts1", "FTS-1", {"NOEMSI", "NOYOOHOO"}, {}}),
+                         testing::PrintToStringParamName());
+
+// Every rate that either log gives, for a file or for the session, lies within what a line of 115200 bps carries,
+// however small the file and however quickly it came; a large file shows one close to the line.
+class RatesOnAPacedLine : public testing::TestWithParam<Handshake> {};
+
+TEST_P(RatesOnAPacedLine, StayWithinWhatTheLineCarries) {
+  constexpr int kLineCps = 11520;
+  const TestExchange exchange({"5551", "5552"}, {"--pace", "115200"});
+  Station alpha(1);
+  Station bravo(2);
+  for (const size_t size : {188, 1500, 40000}) {
+    const std::string name = "a" + std::to_string(size) + ".bin";
+    alpha.Post(
+        {"--text", "Alpha's " + name, "--attach", alpha.Write(name, Noise(size, size)), "--kill-sent", "2:280/2"});
+  }
+  for (const size_t size : {190, 1400, 20000}) {
+    const std::string name = "b" + std::to_string(size) + ".bin";
+    bravo.Post({"--text", "Bravo's " + name, "--attach", bravo.Write(name, Noise(size, size)), "--kill-sent", "--hold",
+                "2:280/1"});
+  }
+  ASSERT_TRUE(bravo.Join(exchange, GetParam().AnswererOptions) && alpha.Join(exchange, GetParam().CallerOptions));
+  ASSERT_TRUE(alpha.WaitForLog(kCompleted) && bravo.WaitForLog(kCompleted));
+  for (Station* station : {&alpha, &bravo}) EXPECT_EQ(station->Stop(), 0);
+  EXPECT_TRUE(bravo.Received("a40000.bin") == Noise(40000, 40000));
+  EXPECT_TRUE(alpha.Received("b20000.bin") == Noise(20000, 20000));
+
+  const std::regex figure(R"(^[*$] .*[ (]([0-9]+) CPS)");
+  for (const Station* station : {&alpha, &bravo}) {
+    const std::string log = station->Log();
+    int files = 0;
+    int sessions = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch match;
+      if (!std::regex_search(line, match, figure)) continue;
+      ++(line.starts_with("$") ? sessions : files);
+      const int cps = std::stoi(match[1]);
+      EXPECT_GT(cps, 0) << line;
+      EXPECT_LE(cps, kLineCps) << line;
+      if (line.find("40000b, ") != std::string::npos || line.find("20000b, ") != std::string::npos) {
+        EXPECT_GE(cps, kLineCps * 8 / 10) << line;
+      }
+    }
+    // Each side's three files and at least one mail packet went and came; the session has its rate too.
+    EXPECT_GE(files, 8);
+    EXPECT_EQ(sessions, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, RatesOnAPacedLine,
+                         testing::Values(Handshake{"DirectZap"}, Handshake{"ZedZapUnderEmsi", "", {"NODZA"}, {}},
+                                         Handshake{"ZedZap", "", {}, {"NOEMSI"}},
+                                         Handshake{"DietIfna", "", {"NOEMSI", "NOZAP"}, {}},
+                                         Handshake{"Fts1", "", {"NOEMSI", "NOYOOHOO"}, {}}),
                          testing::PrintToStringParamName());
 
 TEST(Stations, RelayEachMessageOnceWithOneViaLine) {

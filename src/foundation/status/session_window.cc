@@ -238,7 +238,7 @@ void SessionWindow::AddFile(Totals& totals, int64_t bytes) {
 
 void SessionWindow::UpdateSessionCps() {
   if (session_milliseconds_ == 0) return;
-  session_cps_ = RatePerSecond(sent_.Bytes + received_.Bytes, session_milliseconds_);
+  session_cps_ = LineRatePerSecond(sent_.Bytes + received_.Bytes, session_milliseconds_, line_rate_);
   dirty_.Set(Field::kSessionCps);
 }
 

@@ -50,6 +50,8 @@ class SessionWindow {
   void SetRemaining(int64_t seconds);
   void SetSessionTime(int64_t milliseconds);
   void SetProtocol(TransferProtocolLetter letter);
+  // The bit rate of the line, which the session's rate never exceeds; 0 when not known.
+  void SetLineRate(int bit_rate) { line_rate_ = bit_rate; }
   // Shows when the protocol is next drawn.
   void SetSecure(bool secure) { secure_ = secure; }
   void SetDirection(TransferDirection direction);
@@ -102,6 +104,7 @@ class SessionWindow {
   Totals received_;
   int64_t session_milliseconds_ = 0;
   int64_t session_cps_ = 0;
+  int line_rate_ = 0;
   TransferProtocolLetter protocol_ = TransferProtocolLetter::kNone;
   bool secure_ = false;
 };

@@ -7,11 +7,22 @@
 #include "platform/screen.h"
 
 namespace qx {
+namespace {
+
+constexpr int kBitsPerCharacter = 10;  // a start bit, eight data bits and a stop bit
+
+}  // namespace
 
 int64_t NowMs() { return CurrentClock().MonotonicMs(); }
 
 int64_t RatePerSecond(int64_t bytes, int64_t milliseconds) {
   return bytes * kMsPerSecond / std::max<int64_t>(milliseconds, 1);
+}
+
+int64_t LineRatePerSecond(int64_t bytes, int64_t milliseconds, int bit_rate) {
+  const int64_t line_rate = bit_rate / kBitsPerCharacter;
+  if (line_rate > 0 && bytes > 0 && milliseconds * line_rate < bytes * kMsPerSecond) return line_rate;
+  return RatePerSecond(bytes, milliseconds);
 }
 
 Deadline SetDeadline(int64_t tenths) { return {NowMs() + tenths * kMsPerTenth}; }

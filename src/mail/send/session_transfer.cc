@@ -54,6 +54,7 @@ class WindowTransfer final : public TransferSession {
   void SetFileCps(int64_t cps) override { TheSessionWindow().SetFileCps(cps); }
   void SetRemaining(int64_t seconds) override { TheSessionWindow().SetRemaining(seconds); }
   void SetProtocol(TransferProtocolLetter letter) override { TheSessionWindow().SetProtocol(letter); }
+  void SetLineRate(int bit_rate) override { TheSessionWindow().SetLineRate(bit_rate); }
   void AddSentFile(int64_t bytes) override { TheSessionWindow().AddSentFile(bytes); }
   void AddReceivedFile(int64_t bytes) override { TheSessionWindow().AddReceivedFile(bytes); }
 

@@ -32,12 +32,15 @@ int64_t SecondsOnLine(int64_t bytes, int bit_rate) {
   return std::max<int64_t>(bytes, 0) / std::max(bit_rate / kBitsPerCharacter, 1);
 }
 
-FileProgress::FileProgress(TransferSession& session, int64_t size, int64_t start, int bit_rate)
+FileProgress::FileProgress(TransferSession& session, int64_t size, int64_t start, int bit_rate, int64_t started_ms)
     : session_(session),
       size_(size),
       start_(start),
+      bit_rate_(bit_rate),
+      clock_(bit_rate, started_ms),
       rate_due_(SetDeadline(kRateTenths)),
       remaining_due_(SetDeadline(kRemainingTenths)) {
+  session_.SetLineRate(bit_rate);
   session_.SetFileSize(size);
   session_.SetFilePos(start);
   session_.SetFileCps(0);
@@ -48,6 +51,8 @@ void FileProgress::ResumeFrom(int64_t start) {
   start_ = start;
   session_.SetFilePos(start);
 }
+
+void FileProgress::RestartClock() { clock_ = TransferClock(bit_rate_); }
 
 void FileProgress::Advance(int64_t position) {
   session_.SetFilePos(position);

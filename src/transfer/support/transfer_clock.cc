@@ -1,13 +1,13 @@
 #include "transfer/support/transfer_clock.h"
 
-#include "foundation/time/deadline.h"
-
 namespace qx {
 
-TransferClock::TransferClock() : start_milliseconds_(NowMs()) {}
+TransferClock::TransferClock(int bit_rate, int64_t start_ms) : bit_rate_(bit_rate), start_milliseconds_(start_ms) {}
 
 int32_t TransferClock::Cps(int64_t bytes) const {
-  return bytes > 0 ? static_cast<int32_t>(RatePerSecond(bytes, NowMs() - start_milliseconds_)) : 0;
+  if (bytes <= 0) return 0;
+  const int64_t milliseconds = end_milliseconds_.value_or(NowMs()) - start_milliseconds_;
+  return static_cast<int32_t>(LineRatePerSecond(bytes, milliseconds, bit_rate_));
 }
 
 std::string TransferClock::TransferRateText(int64_t bytes) const {

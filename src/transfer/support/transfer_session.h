@@ -35,6 +35,8 @@ class TransferSession {
   virtual void SetFileCps(int64_t cps) = 0;
   virtual void SetRemaining(int64_t seconds) = 0;
   virtual void SetProtocol(TransferProtocolLetter letter) = 0;
+  // The bit rate of the line, which no rate shown may exceed; 0 when not known.
+  virtual void SetLineRate(int bit_rate) = 0;
   virtual void AddSentFile(int64_t bytes) = 0;
   virtual void AddReceivedFile(int64_t bytes) = 0;
 

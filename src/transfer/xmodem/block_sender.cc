@@ -112,6 +112,8 @@ class BlockSender {
   }
 
   bool SendBlock(int64_t block) {
+    // Until now the sender waited for the receiver to ask, which is no time of the file's on the line.
+    if (!std::exchange(block_sent_, true)) progress_.RestartClock();
     const BlockCheck check = plan_.Check.value_or(BlockCheck::kCrc);
     if (block > 0) {
       const std::optional<BlockData> data = ReadBlock(block);
@@ -176,9 +178,12 @@ class BlockSender {
       case SendWindow::Event::kNumberedAnswer:
         ShowWindow();
         break;
-      case SendWindow::Event::kEndOrBlock:
+      case SendWindow::Event::kEndOrBlock: {
+        const int64_t answered_ms = NowMs();
         window_.SettleEnd(line_.Peek(SetDeadline(kNextAckTenths)) == ascii::kAck);
+        if (window_.EotAcknowledged()) progress_.EndClockAt(answered_ms);
         break;
+      }
       case SendWindow::Event::kResync:
         HandleResync();
         break;
@@ -254,6 +259,7 @@ class BlockSender {
   int64_t read_position_ = 0;
   int cans_ = 0;
   bool eot_sent_ = false;
+  bool block_sent_ = false;
   bool skipped_ = false;
   bool read_failed_ = false;
 };

@@ -29,17 +29,17 @@ BlockTarget::BlockTarget(TransferContext context, const XmodemReceiveOptions& op
                          std::optional<std::string> modem7_name)
     : context_(std::move(context)), options_(options), line_(line), modem7_name_(std::move(modem7_name)) {}
 
-bool BlockTarget::Announce(const AnnouncedFile& file, bool can_resync) {
+bool BlockTarget::Announce(const AnnouncedFile& file, bool can_resync, int64_t started_ms) {
   announced_ = file;
   announced_.Name = LowerCaseStr(modem7_name_.value_or(file.Name));
-  progress_.emplace(line_.Session(), file.Size, 0, line_->BitRate());
+  progress_.emplace(line_.Session(), file.Size, 0, line_->BitRate(), started_ms);
   LogReceivingFile(line_.Session());
   return AwaitsIdentification() || PlaceUnderAnnouncedName(can_resync);
 }
 
-bool BlockTarget::AnnounceHeaderless() {
+bool BlockTarget::AnnounceHeaderless(int64_t started_ms) {
   announced_.Name = LowerCaseStr(modem7_name_.value_or(""));
-  progress_.emplace(line_.Session(), 0, 0, line_->BitRate());
+  progress_.emplace(line_.Session(), 0, 0, line_->BitRate(), started_ms);
   LogReceivingFile(line_.Session());
   if (AwaitsIdentification()) return true;
   if (IsFirstOfFts1Transfer()) return PlaceAsPacket();

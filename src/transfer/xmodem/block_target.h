@@ -19,10 +19,11 @@ class BlockTarget {
   BlockTarget(TransferContext context, const XmodemReceiveOptions& options, TransferLine& line,
               std::optional<std::string> modem7_name);
 
-  // Finds the file of a header block its place. With `can_resync`, what is already here need not come again.
-  [[nodiscard]] bool Announce(const AnnouncedFile& file, bool can_resync);
-  // The same for a file that begins without a header.
-  [[nodiscard]] bool AnnounceHeaderless();
+  // Finds the file of a header block its place. With `can_resync`, what is already here need not come again. The
+  // file's rate counts from `started_ms`, when the block began to arrive.
+  [[nodiscard]] bool Announce(const AnnouncedFile& file, bool can_resync, int64_t started_ms);
+  // The same for a file that begins without a header, at its first block.
+  [[nodiscard]] bool AnnounceHeaderless(int64_t started_ms);
 
   // Some or all of the announced file is here already, so the sender must be told where to go on.
   bool AlreadyBegun() const { return skipped_ || (place_ && place_->Existing == ExistingFile::kPartial); }

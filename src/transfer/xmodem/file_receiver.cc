@@ -61,6 +61,7 @@ class FileReceiver {
     }
 
     const std::optional<uint8_t> start = line_.Read(ask_again_);
+    const int64_t start_ms = NowMs();  // the file's rate counts from here
     // An EOT with more behind it is a byte of a damaged header; the sender would take our answer for that header's.
     if (start == ascii::kEot && !line_.AwaitInput(SetDeadline(kAfterEotTenths))) {
       Acknowledge(0);
@@ -68,25 +69,25 @@ class FileReceiver {
     }
     if (start == ascii::kSyn) {
       const std::optional<Block> block = ReceiveBlockBody(BlockCheck::kChecksum);
-      return block && block->Number == 0 ? TakeHeader(block->Data, HeaderForm::kTelink) : Retry();
+      return block && block->Number == 0 ? TakeHeader(block->Data, HeaderForm::kTelink, start_ms) : Retry();
     }
     if (start == ascii::kSoh) {
       const std::optional<Block> block = ReceiveBlockBody(check_);
       if (!block || block->Number > 1) return Retry();
-      if (block->Number == 0) return TakeHeader(block->Data, HeaderForm::kSeaLink);
+      if (block->Number == 0) return TakeHeader(block->Data, HeaderForm::kSeaLink, start_ms);
       NoteStarted();
-      return target_.AnnounceHeaderless() ? StoreBlock(block->Data) : Abort();
+      return target_.AnnounceHeaderless(start_ms) ? StoreBlock(block->Data) : Abort();
     }
     return DeadlinePassed(ask_again_) ? Retry() : Step::kGoOn;
   }
 
-  Step TakeHeader(const BlockData& data, HeaderForm form) {
+  Step TakeHeader(const BlockData& data, HeaderForm form, int64_t start_ms) {
     const HeaderBlock header = HeaderBlock::Decode(data, form);
     sealink_ = form == HeaderForm::kSeaLink;
     resync_ = header.ResyncSupported && !g_options.NoResync;
     ShowXmodemProtocol(line_.Session(), sealink_ ? TransferProtocolLetter::kSealink : TransferProtocolLetter::kTelink);
     NoteRemoteProgram(header.Program);
-    if (!target_.Announce(header.File, resync_)) return Abort();
+    if (!target_.Announce(header.File, resync_, start_ms)) return Abort();
 
     if (!target_.AlreadyBegun()) {
       Acknowledge(0);

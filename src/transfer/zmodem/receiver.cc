@@ -57,11 +57,13 @@ struct ReceiverLink {
   std::string Attention;
 };
 
-// The data of one file, from the first ZRPOS to ZEOF.
+// The data of one file, from the first ZRPOS to ZEOF. Its rate counts from the arrival of its ZFILE at `announced_ms`.
 class DataReceiver {
  public:
-  DataReceiver(ReceiverLink& link, IncomingFile& file, int64_t size)
-      : link_(link), file_(file), progress_(link.Session(), size, file.Position(), link.Line->BitRate()) {}
+  DataReceiver(ReceiverLink& link, IncomingFile& file, int64_t size, int64_t announced_ms)
+      : link_(link),
+        file_(file),
+        progress_(link.Session(), size, file.Position(), link.Line->BitRate(), announced_ms) {}
 
   FileEnd Run() {
     AskForData();
@@ -232,6 +234,7 @@ class BatchReceiver {
     while (!DeadlinePassed(wait.Period)) {
       switch (link_.Reader.GetHeader(keep_alive_).Type) {
         case Frame::kFile:
+          announced_ms_ = NowMs();
           if (ReadFileInformation()) return Frame::kFile;
           break;
         case Frame::kFin:
@@ -350,7 +353,7 @@ class BatchReceiver {
   FileEnd ReceiveInto(IncomingFile& file) {
     link_.Line.NoteFile(FileNamePart(file.Path()));
     link_.Session().SetProtocol(ProtocolLetter(link_.Reader.Check()));
-    const FileEnd end = DataReceiver(link_, file, announced_.Size).Run();
+    const FileEnd end = DataReceiver(link_, file, announced_.Size, announced_ms_).Run();
     if (end == FileEnd::kReceived || end == FileEnd::kSkipped) return end;
     return LogIncomplete(file.Path(), file.Position(), end);
   }
@@ -371,6 +374,7 @@ class BatchReceiver {
   KeepAliveWait keep_alive_;
   ReceiverLink link_;
   AnnouncedFile announced_;
+  int64_t announced_ms_ = 0;  // when its ZFILE came
 };
 
 }  // namespace

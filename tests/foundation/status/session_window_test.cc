@@ -91,6 +91,23 @@ TEST_F(SessionWindowTest, ShowsAMailSessionAndGivesTheScreenBack) {
   EXPECT_EQ(AreaCopy(WholeScreen()), before);
 }
 
+// Files that waited in a buffer may be counted in less time than the line needed for them.
+TEST_F(SessionWindowTest, TheSessionRateStaysWithinTheLine) {
+  OpenSessionWindow("CONNECT 115200", SessionWindowMode::kInbound | SessionWindowMode::kReceive);
+  SessionWindow& window = TheSessionWindow();
+  window.SetSessionTime(1000);
+  window.AddReceivedFile(30000);
+  EXPECT_EQ(window.SessionCps(), 30000) << "the line's rate is not known yet";
+
+  window.SetLineRate(115200);
+  window.AddSentFile(10000);
+  window.Draw();
+  EXPECT_THAT(test::ScreenLine(10), HasSubstr("CPS: 11520 "));
+  window.SetSessionTime(5000);
+  EXPECT_EQ(window.SessionCps(), 8000);
+  CloseSessionWindow();
+}
+
 TEST_F(SessionWindowTest, ATerminalTransferShowsNothingOfAMailSession) {
   g_session.Type = SessionType::kEmsi;
   OpenSessionWindow("Download", SessionWindowMode::kReceive);

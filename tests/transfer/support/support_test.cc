@@ -50,6 +50,25 @@ TEST(TransferClockTest, CountsMillisecondsAcrossMidnight) {
   EXPECT_EQ(clock.TransferRateText(0), "; 0b, 0 CPS");
 }
 
+// A file that came whole in one read, or any faster than the line carries it, gets the line's own rate.
+TEST(TransferClockTest, GivesNoRateAboveTheLine) {
+  FakeClock time({2000, 1, 1, 12, 0, 0});
+  const TransferClock unknown;
+  TransferClock clock(115200);
+  time.AdvanceMs(1);
+  EXPECT_EQ(unknown.TransferRateText(188), "; 188b, 188000 CPS");
+  EXPECT_EQ(clock.TransferRateText(188), "; 188b, 11520 CPS");
+  time.AdvanceMs(99);
+  EXPECT_EQ(clock.Cps(1500), 11520);
+  EXPECT_EQ(clock.Cps(1000), 10000);
+
+  // What the sender waits for after the receiver's answer is not the file's time.
+  clock.EndAt(NowMs() - 50);
+  time.AdvanceMs(1000);
+  EXPECT_EQ(clock.Cps(500), 10000);
+  EXPECT_EQ(TransferClock(2400, NowMs() - 2000).Cps(600), 240);
+}
+
 TEST(MsgIdTest, DomainsAndSerialNumbers) {
   FakeClock time({2000, 1, 4, 0, 0, 1});
   g_system.ZoneDomainTable = {{{2, "ignored"}, {9, ""}, {9, " othernet "}, {0, "none"}}};

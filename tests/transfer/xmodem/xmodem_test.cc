@@ -120,6 +120,10 @@ TEST_F(XmodemTest, SeaLinkBatchInOverdrive) {
   EXPECT_EQ(g_transfer_totals.SessionBytesSent, 70'129);
   EXPECT_EQ(g_session.RemoteMailerText, "QX/2 2.26");
   EXPECT_LT(call_.Receiver.Sent.size(), 30) << "no block but the header is acknowledged";
+  // Each rate counts from the file's header, not from the request that the sender answered with it, to its end.
+  EXPECT_THAT(station_.TakeLog(),
+              AllOf(HasSubstr("BIG.ZIP; 70016b, 3686 CPS\n"), HasSubstr("big.zip; 70001b, 3682 CPS\n"),
+                    HasSubstr("MAIL.$00; 128b, 1600 CPS\n"), HasSubstr("1.PKT; 128b, 1280 CPS\n")));
 }
 
 TEST_F(XmodemTest, SeaLinkRecoversFromNoise) {

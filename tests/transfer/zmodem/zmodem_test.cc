@@ -142,7 +142,7 @@ TEST_F(ZmodemTest, MailBatchArrivesNamedDatedListedAndCounted) {
   EXPECT_EQ(g_transfer_totals.SessionFilesSent, 4);
   EXPECT_EQ(g_transfer_totals.SessionBytesReceived, 100'011);
   EXPECT_EQ(g_transfer_totals.SessionBytesSent, 100'011);
-  EXPECT_THAT(station_.TakeLog(), AllOf(HasSubstr("* Rcvd " + InPath("0000FFFF.MO0; 100000b, 3738 CPS\n")),
+  EXPECT_THAT(station_.TakeLog(), AllOf(HasSubstr("* Rcvd " + InPath("0000FFFF.MO0; 100000b, 3736 CPS\n")),
                                         HasSubstr("* Sent " + bundle + "; 100000b, 3738 CPS\n"),
                                         HasSubstr("missing: File not found"), HasSubstr("* └─Remote name: Nothing.Txt"),
                                         Not(HasSubstr("name: 1234abcd.pkt")), Not(HasSubstr("name: 00010002.req"))));
