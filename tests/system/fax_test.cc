@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <regex>
 
 #include "mail/format/stored_message.h"
 #include "support/test_exchange.h"
@@ -44,6 +45,10 @@ TEST(Stations, StoreAThreePageFaxAndAnnounceIt) {
   const std::string log = station.Log();
   EXPECT_THAT(log, AllOf(HasSubstr("Fax transmission, +31 20 5550000"), HasSubstr("  " + received + "\r\n"),
                          Not(HasSubstr("Mail transfer")), Not(HasSubstr("0:0/0")), Not(HasSubstr("$ From"))));
+  // The machine sends faster than its 14400 bps, but the figure is never above what such a fax line carries.
+  std::smatch rate;
+  ASSERT_TRUE(std::regex_search(log, rate, std::regex("Rcvd .*FAX; [0-9]+b, ([0-9]+) CPS")));
+  EXPECT_LE(std::stoi(rate[1]), 14400 / 8) << rate[0];
 
   const std::string message = station.Read("netmail/1.MSG");
   const StoredMsgHeader header = StoredMsgHeader::Decode(AsBytes(message));

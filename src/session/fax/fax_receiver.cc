@@ -32,6 +32,7 @@ constexpr int kHeaderPollTenths = 2;
 constexpr int kCancelCheckTenths = 100;
 constexpr int kDrainTenths = 50;
 constexpr size_t kBlockSize = 256;
+constexpr int kBitsPerFaxByte = 8;
 constexpr std::string_view kModemHangUpWords = "\r\nNO CARRIER";
 
 // What waits when carrier goes may end with the modem's words, which are no fax data.
@@ -126,7 +127,8 @@ class FaxReceiver {
     window_.Message("Receiving fax");
     window_.ShowPage(pages_);
     ReportActivity(ActivityCode::kReceivingFax, file_.Path());
-    clock_ = TransferClock();
+    // The pages cross the fax line synchronously, eight bits to a byte, which a clock counts for a line of more bits.
+    clock_ = TransferClock(format_.Rate * kBitsPerCharacter / kBitsPerFaxByte);
     cancel_check_ = SetDeadline(kCancelCheckTenths);
     while (line_->Carrier()) {
       if (!ReceiveBlock() || FaxCancelRequested()) return false;
