@@ -15,6 +15,7 @@
 #include "foundation/text/macros.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
+#include "foundation/time/deadline.h"
 #include "foundation/time/time_text.h"
 #include "toolkit/picture_mask.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr char kListFileMark = '@';
 constexpr int kKeyTimeoutTenths = 450;
-constexpr int kBitsPerCharacter = 10;
 // Adding more entries than this at once shows a "Working.." window.
 constexpr size_t kManyEntries = 100;
 

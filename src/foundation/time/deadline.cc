@@ -7,11 +7,6 @@
 #include "platform/screen.h"
 
 namespace qx {
-namespace {
-
-constexpr int kBitsPerCharacter = 10;  // a start bit, eight data bits and a stop bit
-
-}  // namespace
 
 int64_t NowMs() { return CurrentClock().MonotonicMs(); }
 

@@ -26,6 +26,9 @@ int64_t NowMs();
 // Bytes per second over `milliseconds`; what took less than a millisecond counts as one.
 int64_t RatePerSecond(int64_t bytes, int64_t milliseconds);
 
+// What an asynchronous line spends on a character: a start bit, eight data bits and a stop bit.
+inline constexpr int kBitsPerCharacter = 10;
+
 // The same for bytes that crossed a line of `bit_rate` bits per second (0: not known), which never carries more than a
 // tenth of that. A time shorter than the line needs for the bytes cannot show its work, since they waited in a buffer
 // for most of it; the line's own time for them stands in for it.

@@ -10,6 +10,7 @@
 #include "foundation/text/macros.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
+#include "foundation/time/deadline.h"
 #include "platform/code_page.h"
 #include "platform/host_path.h"
 #include "session/handshake/handshake_line.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr size_t kBlockSize = 4096;
 constexpr int kOpenWaitTenths = 50;
 constexpr int kDrainTenths = 600;
-constexpr int kBitsPerCharacter = 10;
 constexpr int kRateAllowance = 27;
 
 // Ctrl-C, Ctrl-L, the space bar, Enter and Esc.

@@ -4,14 +4,13 @@
 
 #include "foundation/text/numbers.h"
 #include "foundation/time/date_time.h"
+#include "foundation/time/deadline.h"
 #include "line/port/port.h"
 #include "session/handshake/session_policy.h"
 #include "startup/config/mailer_setup.h"
 
 namespace qx {
 namespace {
-
-constexpr int kBitsPerCharacter = 10;
 
 int32_t TransferSeconds(int64_t bytes) {
   const int characters_per_second = std::max(g_port.ComCurrentRate / kBitsPerCharacter, 1);

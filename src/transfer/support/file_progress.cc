@@ -5,6 +5,7 @@
 #include "foundation/files/paths.h"
 #include "foundation/process/program.h"
 #include "foundation/text/strings.h"
+#include "foundation/time/deadline.h"
 #include "platform/host_path.h"
 #include "startup/semaphores.h"
 #include "transfer/naming/received_names.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kRateTenths = 15;
 constexpr int kRemainingTenths = 50;
-constexpr int kBitsPerCharacter = 10;
 
 }  // namespace
 
