@@ -123,6 +123,27 @@ TEST_F(ConsoleSystemTest, TransmittedFilesAreDeliveredAndErasedAndAPollCallsAgai
   EXPECT_TRUE(Await([&] { return station_.CountInLog("Calling Bravo Station") == 2; }));
 }
 
+TEST_F(ConsoleSystemTest, TransmitFilesShowsPathsAsTheyAreSpelledAndQueuesTheUsualName) {
+  const std::string file = station_.Write("Files/one.dat", "1");
+  Start();
+  station_.Touch("QXNOCALL.0");
+
+  Do(kAltF1, "Transmit files");
+  Do("2:280/2\r", "File(s):");
+  Do(station_.Path("Files/"), "File(s): " + station_.Path("Files/"));
+  Do("\r", "one.dat");
+  Do("o", "1 bytes");
+  // The line under the list describes the file under the bar: name, date, time and size.
+  EXPECT_THAT(terminal_.Text(), testing::AllOf(testing::ContainsRegex("one\\.dat +[0-9]"), Not(HasSubstr("ONE.DAT"))));
+  Do("\r", file);
+  Do(kF10, "Space-Toggle");
+  terminal_.Type("\r");
+  ASSERT_TRUE(Await([&] { return station_.Read("FILQUEUE.QX").size() > FileQueueHeader::kSize; }));
+  const auto entry = FileQueueEntry::Decode(AsBytes(station_.Read("FILQUEUE.QX")).subspan(FileQueueHeader::kSize));
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->FileName, "C:" + ReplaceChar(UpperCaseAscii(file), '/', '\\'));
+}
+
 TEST_F(ConsoleSystemTest, ADynamicPollDialsAfterAFailedSessionAndAfterACompletedOne) {
   const auto poll = [&](int call) {
     AwaitEndOfCall();

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "foundation/files/kes_file.h"
+#include "foundation/text/bytes.h"
+#include "foundation/text/checksums.h"
 #include "foundation/text/strings.h"
 #include "line/nodelist/node_lookup.h"
 #include "line/nodelist/nodelist_cursor.h"
@@ -365,6 +367,24 @@ TEST_F(NodelistManagerTest, RefusesToStart) {
   EXPECT_EQ(Run("compile"), 4);
   EXPECT_THAT(output_, HasSubstr("SETUP.QX: File not found"));
   EXPECT_FALSE(dir_.Exists("NODELIST.QXX"));
+}
+
+TEST_F(NodelistManagerTest, ASetupFileOfAnotherRevisionNamesItsPathAndTheSetupProgram) {
+  constexpr size_t kIndicatorEnd = 0x2D12;
+  constexpr size_t kBodyCrc = 0x0007;
+  constexpr size_t kBody = 0x000B;
+  constexpr size_t kFileCrc = 0x3967;
+  ByteWriter image;
+  image.Text(dir_.Read("SETUP.QX"));
+  image.At(kIndicatorEnd).U8(1);
+  image.At(kBodyCrc).U32(Crc32Of(image.View().first(kFileCrc).subspan(kBody)));
+  image.At(kFileCrc).U32(Crc32Of(image.View().first(kFileCrc)));
+  dir_.Write("SETUP.QX", AsText(image.View()));
+
+  // QX as a person sets it, without the closing "/".
+  const std::string directory = dir_.Path().substr(0, dir_.Path().size() - 1);
+  EXPECT_EQ(Run("compile", "QX=" + directory), 4);
+  EXPECT_THAT(output_, HasSubstr(directory + "/SETUP.QX: Invalid qxsetup revision indicator\n"));
 }
 
 }  // namespace

@@ -70,11 +70,14 @@ TEST_F(StartAndExitTest, ABadConfigurationLeavesTheSemaphoresOfARunningCopy) {
   const auto semaphores = {"QXALIVE.0", "QXINSESS.0", "0118000A.`00"};
   for (const char* name : semaphores) station_.Touch(name);
   const std::string good = station_.Read("SETUP.QX");
+  // QX as a person sets it, without the closing "/".
+  const std::string directory = station_.Path().substr(0, station_.Path().size() - 1);
+  const test::MailerLaunch launch{.Environment = {"QX=" + directory}};
   station_.Write("SETUP.QX", std::string(good).replace(100, 1, "?"));
-  ExpectRefusal(2, "SETUP.QX: System data integrity violation\n\nRun ZODERIR to correct.\n");
+  ExpectRefusal(2, directory + "/SETUP.QX: System data integrity violation\n\nRun qxsetup to correct.\n", launch);
   station_.Write("SETUP.QX", good.substr(1));
-  ExpectRefusal(2, "SETUP.QX: Read error");
-  EXPECT_THAT(station_.Run().Output, Not(testing::AnyOf(HasSubstr("ZODERIR"), HasSubstr("Fatal"))));
+  ExpectRefusal(2, directory + "/SETUP.QX: Read error", launch);
+  EXPECT_THAT(station_.Run().Output, Not(testing::AnyOf(HasSubstr("qxsetup"), HasSubstr("Fatal"))));
   for (const char* name : semaphores) EXPECT_TRUE(station_.Exists(name)) << name;
 }
 
@@ -92,7 +95,7 @@ TEST_F(StartAndExitTest, EachObstacleHasItsMessageAndErrorlevel) {
   ExpectRefusal(2, "ACTMONDB.QX: Invalid format");
   ExpectRefusal(7, "FOSSIL", {.Arguments = {"/noactmon"}});
   std::filesystem::remove(station_.Path("netmail"));
-  ExpectRefusal(2, "NETMAIL\": Path not found.\n\nPlease use ZODERIR to correct.");
+  ExpectRefusal(2, "NETMAIL\": Path not found.\n\nPlease use qxsetup to correct.");
   station_.Configure("[directories]\noutbound =\n");
   ExpectRefusal(2, "Outbound packet directory not defined.");
   station_.Remove("EVENT.QX");

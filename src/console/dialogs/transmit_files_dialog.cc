@@ -57,8 +57,8 @@ void TransmitFilesDialog() {
   window.Write(2, kFieldRow, "File(s):");
   window.Write(2, 12, "Enter one or more filenames. If more than one filename is specified, they");
   window.WriteMarked(2, 13, "will be processed in sequence when you press " + Highlighted("F10") + " to exit.");
-  EditField field = window.FieldAt(kFieldColumn, kFieldRow, kFieldLength, EditFlag::kUpcase);
-  field.Allowed = kFileNameChars | " ";
+  EditField field = window.FieldAt(kFieldColumn, kFieldRow, kFieldLength);
+  field.Allowed = kPathChars | " ";
 
   FileSelection selection;
   EditResult input;

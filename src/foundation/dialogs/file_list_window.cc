@@ -24,8 +24,8 @@ std::string FileInfoText(const FileInfo& file) {
   constexpr int kDateWidth = 8;
   constexpr int kTimeWidth = 8;
   const DateTimeRec time = UnixToDateTime(file.WriteTime);
-  return FitText(UpperCaseStr(TrimText(file.Name)), kNameWidth) + ' ' + PadRight(FormatDateText(time), kDateWidth) +
-         ' ' + PadRight(FormatClockTime(time.Hour, time.Min), kTimeWidth) + SizeText(file.Size);
+  return FitText(TrimText(file.Name), kNameWidth) + ' ' + PadRight(FormatDateText(time), kDateWidth) + ' ' +
+         PadRight(FormatClockTime(time.Hour, time.Min), kTimeWidth) + SizeText(file.Size);
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ std::optional<std::string> FileListWindow::AskForMask() {
   const EditField field{.Column = inside.ColumnOnScreen(kInfoColumn),
                         .Row = inside.RowOnScreen(info_row_),
                         .MaxLen = Width() - 2,
-                        .Options = EditFlag::kUpcase | EditFlag::kEscCancels,
-                        .Allowed = kFileNameChars};
+                        .Options = EditFlag::kEscCancels,
+                        .Allowed = kPathChars};
   // A mask that is wider than the field would run over the frame.
   const SavedScreen row(WholeRow(field.Row));
   const EditResult result = EditLine(field, OfferedPathText(Mask()));

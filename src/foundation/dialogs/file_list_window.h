@@ -15,6 +15,8 @@ namespace qx {
 // What a file-name field accepts, after typed letters have become capitals.
 inline constexpr CharSet kFileNameChars =
     CharSet("!#$%&'()*-./:?@[\\]^_{}~\xA8") | kDigits | CharSet::Range('A', 'Z') | CharSet::Range(0x80, 0xA5);
+// What a field accepts that keeps a path as it is typed, so that a person sees the names' own case.
+inline constexpr CharSet kPathChars = kFileNameChars | CharSet::Range('a', 'z');
 
 // A directory list that reports its errors and describes the file under the bar on an info line.
 class FileListWindow : public DirectoryList {

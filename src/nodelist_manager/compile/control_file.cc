@@ -190,7 +190,7 @@ uint16_t ControlFileParser::CostOf(std::string_view word, const std::string& war
 }
 
 void ControlFileParser::TakeModem() {
-  run_.WriteLine("  - Warning: MODEM .. END section ignored, it is configured in ZODERIR");
+  run_.WriteLine("  - Warning: MODEM .. END section ignored, it is configured in qxsetup");
   section_ = Section::kIgnored;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& message) {
   ConsoleWriteLine("\n" + message);
-  ConsoleWriteLine("\nPlease use ZODERIR to correct.");
+  ConsoleWriteLine("\nPlease use qxsetup to correct.");
   Halt(kExitStartupFailure);
 }
 

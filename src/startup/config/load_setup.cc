@@ -6,6 +6,7 @@
 #include "foundation/log/log.h"
 #include "foundation/process/exit.h"
 #include "foundation/process/program.h"
+#include "platform/host_path.h"
 #include "platform/screen.h"
 
 namespace qx {
@@ -28,7 +29,7 @@ SetupFile ReadSetupOrHalt() {
   if (reading.File) return std::move(*reading.File);
   ClearScreen(kNormalAttribute);
   ConsoleWriteLine(reading.Problem + "\n");
-  if (reading.Rejected) ConsoleWriteLine("Run ZODERIR to correct.\n");
+  if (reading.Rejected) ConsoleWriteLine("Run qxsetup to correct.\n");
   Halt(kExitStartupFailure);
 }
 
@@ -44,7 +45,7 @@ SetupReading ReadSetup(NameFields names) {
   SetupFile setup = SetupFile::Decode(image, names);
   std::string_view reason = SetupFile::Verify(image);
   if (reason.empty()) reason = MissingSetting(setup.System);
-  if (!reason.empty()) return {.Problem = path + ": " + std::string(reason), .Rejected = true};
+  if (!reason.empty()) return {.Problem = HostPath(path) + ": " + std::string(reason), .Rejected = true};
   return {.File = std::move(setup)};
 }
 

@@ -65,7 +65,7 @@ std::string_view SetupFile::Verify(ByteSpan image) {
   if (reader.At(kBodyCrcOffset).U32() != BodyCrc(image) || reader.At(kFileCrcOffset).U32() != FileCrc(image)) {
     return "System data integrity violation";
   }
-  if (!Holds(image, kIndicatorOffset, kIndicator)) return "Invalid ZODERIR revision indicator";
+  if (!Holds(image, kIndicatorOffset, kIndicator)) return "Invalid qxsetup revision indicator";
   return {};
 }
 

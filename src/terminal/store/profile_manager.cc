@@ -93,7 +93,7 @@ class ProfileManager : public RecordManager {
 
   void Edit(Editing editing) override {
     if (editing == Editing::kShown && Shown() == kDefaultProfile) {
-      ShowBriefMessage("Use ZODERIR to modify default profile");
+      ShowBriefMessage("Use qxsetup to modify default profile");
       return FlushKeys();
     }
     TerminalProfile profile = editing == Editing::kNew ? TerminalProfile{} : profile_;

@@ -44,10 +44,11 @@ class FileDialogTest : public test::ConsoleTest {
 TEST_F(FileDialogTest, PickerWalksDirectoriesAndKeepsItsMask) {
   test::FillScreenWithPattern();
   const AreaCopy before(WholeScreen());
-  operator_.Sees("[-sub-]").Type("a").Sees("A.TXT").Sees("5 bytes");
+  operator_.Sees("[-sub-]").Type("a").Sees("5 bytes");
+  DoesNotSee("A.TXT");
   DoesNotSee("b.zip");
   operator_.Press(kUp).Press(kEnter).Sees("c.txt").Press(kEnter).Sees("a.txt");
-  operator_.Press(kF3).Type("*.zip").Press(kEnter).Press(kEnd).Sees("30,000 (29 Kb)").Press(kEnter);
+  operator_.Press(kF3).Type("*.zip").Sees("*.zip").Press(kEnter).Press(kEnd).Sees("30,000 (29 Kb)").Press(kEnter);
   EXPECT_EQ(UpperCaseStr(PickFileFromDirectory(PickerOption::kMaskChange, "Pick", "*.TXT").value_or("")),
             Full("b.zip"));
   EXPECT_EQ(AreaCopy(WholeScreen()), before);

@@ -42,7 +42,7 @@ TEST_F(ControlFileTest, OddLinesOnlyWarn) {
   g_manager.MissingOk = true;
   ASSERT_EQ(CompileWith("MODEM\nDIAL x\nEND\nDIFF\nnonsense\nEND\nPVTLIST NOWHERE\nCOST free 7\n1- none\nEND\nDIAL 0"),
             0);
-  EXPECT_THAT(output_, HasSubstr("  - Warning: MODEM .. END section ignored, it is configured in ZODERIR\n"
+  EXPECT_THAT(output_, HasSubstr("  - Warning: MODEM .. END section ignored, it is configured in qxsetup\n"
                                  "? \"free  - Warning: Invalid default domestic cost, assuming zero\n"
                                  "  - Warning: Invalid cost for \"1-\", assuming zero\n"));
   OpenNodelist();

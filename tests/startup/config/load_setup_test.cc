@@ -76,7 +76,7 @@ TEST_F(LoadSetupTest, ReportsTheFirstOfSeveralFaults) {
       {"Fingerprint missing or invalid", [&] { image_.At(0x0000).U8('K'); }},
       {"System data integrity violation", [&] { Seal(), image_.At(0x3967).U32(0); }},
       {"System data integrity violation", [&] { Seal(); }},
-      {"Invalid ZODERIR revision indicator", [&] { image_.At(0x2D12).U8(0), Seal(); }},
+      {"Invalid qxsetup revision indicator", [&] { image_.At(0x2D12).U8(0), Seal(); }},
       {"Incomplete primary address specified", [&] { image_.At(0x26FA).U16(280), Seal(); }},
       {"Must specify at least one user", [&] { image_.At(0x2755).U8('A'), Seal(); }},
   };

@@ -40,7 +40,7 @@ class ManagersTest : public TerminalTest {
 
 TEST_F(ManagersTest, TheFirstProfileCreatesTheFileAndCanBeChosen) {
   operator_.Sees("Profile set: Default").Press(kEnter).Press(kRight).Press(kF5);
-  operator_.Press(kF4).Sees("Use ZODERIR to modify default profile").Press(kEsc);
+  operator_.Press(kF4).Sees("Use qxsetup to modify default profile").Press(kEsc);
   operator_.Press(kF10).Press(kDown, 2).Type("\rnineteen characters").Sees(std::string(19, '\xFE')).Press(kEnter);
   operator_.Press(kEnd).Press(kEnter).Press(kF10).Sees("Profile set: Default");
   operator_.Press(kLeft).Sees("Screen Clearing       Yes").Press(kEnter);
