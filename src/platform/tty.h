@@ -33,7 +33,8 @@ struct Modes {
 };
 
 Modes CurrentModes();
-// Leaving raw mode drops what was typed and not yet read: it would reach the next reader unechoed and with raw line ends.
+// Leaving raw mode drops what was typed and not yet read, which would reach the next reader unechoed and with raw line
+// ends.
 void SetModes(const Modes& modes);
 // For after a child program, which may have left the own screen: the next SetModes that asks for it asks again.
 void ForgetOwnScreen();
