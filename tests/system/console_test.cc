@@ -187,7 +187,11 @@ TEST_F(ConsoleSystemTest, TheQueueManagerKeepsItsOrderAndRefusesAnEntryThatWasCh
 TEST_F(ConsoleSystemTest, TheNodelistManagerCompilesWhatTheMailerThenFinds) {
   std::filesystem::create_symlink(test::BuiltProgram("qxnc2"), station_.Path("qxnc2"));
   Start();
-  station_.Write("NODELIST.001", std::string(test::kSmallNodelist) + ",12,Newcomer,Breda,Nora_New,5562,9600,CM,XA\r\n");
+  const std::string list = station_.Write(
+      "NODELIST.001", std::string(test::kSmallNodelist) + ",12,Newcomer,Breda,Nora_New,5562,9600,CM,XA\r\n");
+  // Newer than the database by more than a file time can tell apart, however soon the mailer has started.
+  std::filesystem::last_write_time(
+      list, std::filesystem::last_write_time(station_.Path("NODELIST.QXX")) + std::chrono::seconds(10));
   Do(Alt('n'), "Invoke temporary shell");
   Do(Alt('n') + "compile n\r", "-- Any key --");
   DoUntilGone(" ", "-- Any key --");
