@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/keyboard.h"
 #include "platform/painter.h"
 #include "platform/process.h"
 #include "platform/tty.h"
@@ -46,9 +47,10 @@ struct Screen {
   int64_t LastPaintMs = 0;
   int64_t LastBellMs = 0;
 
-  // Console messages that the alternate screen would take with it.
+  // Console messages that the own screen would take with it.
   std::string HeldMessages;
   tty::Modes ModesBeforeLending;
+  int Lendings = 0;
   BeepHook OnBeep = nullptr;
 };
 
@@ -155,7 +157,7 @@ void ConsoleWrite(std::string_view text) {
   screen.Changed = true;
   if (!tty::Present()) {
     WriteStandardOutput(PlainText(text));
-  } else if (!screen.Drawn) {
+  } else if (!screen.Drawn && !tty::CurrentModes().OwnScreen) {
     tty::Send(PlainText(text));
   } else {
     std::string& held = screen.HeldMessages;
@@ -169,11 +171,12 @@ void ConsoleWriteLine(std::string_view text) { ConsoleWrite(std::string(text) + 
 void PaintScreen() {
   if (!tty::Present()) return;
   Screen& screen = TheScreen();
-  if (!tty::Send() || !screen.Drawn) return;
+  if (!tty::Send() || !screen.Drawn || screen.Lendings > 0) return;
 
   tty::Modes modes = tty::CurrentModes();
   if (tty::TakeRedrawRequest() || !modes.FullScreen) {
     modes.FullScreen = true;
+    modes.OwnScreen = true;
     tty::SetModes(modes);
     tty::Send("\033[0m\033[2J");
     ForgetPicture(screen);
@@ -203,25 +206,32 @@ void SetBeepHook(BeepHook hook) { TheScreen().OnBeep = hook; }
 void LendTerminal() {
   if (!tty::Present()) return;
   Screen& screen = TheScreen();
+  if (screen.Lendings++ > 0) return;
+  // Keys typed so far were meant for the program.
+  DiscardKeyEvents();
   screen.ModesBeforeLending = tty::CurrentModes();
   const bool drawn = screen.Drawn;
-  LeaveFullScreen(screen);
+  // On the program's own screen, so that what the child leaves there goes with it; the screen that the terminal
+  // showed before keeps only the program's messages.
+  tty::SetModes({.OwnScreen = true});
+  screen.Drawn = false;
+  tty::Send("\033[0m\033[1;1H\033[2J");
   if (drawn) {
-    // What the terminal showed before is scrolled away, not painted over.
-    tty::Send(std::string(screen.Rows, '\n'));
     ForgetPicture(screen);
     screen.Picture.AssumeBlank(screen.Cells.size());
     tty::Send(screen.Picture.Paint(screen.Cells, screen.Columns, {screen.Caret.Column, screen.Caret.Row}));
     tty::Send("\033[0m\033[0 q");
-    screen.HeldMessages.clear();
   }
   tty::Drain();
 }
 
 void ReclaimTerminal() {
-  // The child's output stays in view until a cell is drawn again.
+  if (!tty::Present() || --TheScreen().Lendings > 0) return;
+  // The child's output stays in view until a cell is drawn again, unless the child has left the own screen.
   tty::Modes modes = TheScreen().ModesBeforeLending;
   modes.FullScreen = false;
+  modes.OwnScreen = true;
+  tty::ForgetOwnScreen();
   tty::SetModes(modes);
 }
 

@@ -73,7 +73,9 @@ void Beep(int hertz, int milliseconds);
 using BeepHook = void (*)(int hertz, int milliseconds);
 void SetBeepHook(BeepHook hook);
 
-// Leaves the terminal to a child program, showing what the buffer holds, and takes it back.
+// Leaves the terminal to a child program, showing what the buffer holds, and takes it back. Keys typed before the
+// lending are dropped; those typed while it lasts wait for the child. Lendings nest: the outermost one counts, and
+// nothing is painted while it lasts.
 void LendTerminal();
 void ReclaimTerminal();
 

@@ -14,9 +14,11 @@
 namespace qx::tty {
 namespace {
 
-// The alternate screen without wrapping at the margin; and the way back, with colours and cursor as a shell has them.
-constexpr std::string_view kFullScreenOn = "\033[?1049h\033[?7l";
-constexpr std::string_view kFullScreenOff = "\033[0m\033[?7h\033[0 q\033[?25h\033[?1049l";
+// No wrapping at the margin; and the way back, with colours and cursor as a shell has them.
+constexpr std::string_view kFullScreenOn = "\033[?7l";
+constexpr std::string_view kFullScreenOff = "\033[0m\033[?7h\033[0 q\033[?25h";
+constexpr std::string_view kOwnScreenOn = "\033[?1049h";
+constexpr std::string_view kOwnScreenOff = "\033[?1049l";
 constexpr std::string_view kMouseOn = "\033[?1000h\033[?1006h";
 constexpr std::string_view kMouseOff = "\033[?1006l\033[?1000l";
 
@@ -55,6 +57,8 @@ void SetRaw(bool raw) {
   if (raw) {
     cfmakeraw(&settings);
     settings.c_oflag = g_found_settings->c_oflag;
+  } else {
+    tcflush(STDIN_FILENO, TCIFLUSH);
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &settings);
 }
@@ -82,15 +86,20 @@ void SetModes(const Modes& modes) {
   if (!Present()) return;
   if (modes.Raw != g_modes.Raw) SetRaw(modes.Raw);
   if (modes.Mouse != g_modes.Mouse) Send(modes.Mouse ? kMouseOn : kMouseOff);
+  if (modes.OwnScreen && !g_modes.OwnScreen) Send(kOwnScreenOn);
   if (modes.FullScreen != g_modes.FullScreen) Send(modes.FullScreen ? kFullScreenOn : kFullScreenOff);
+  if (!modes.OwnScreen && g_modes.OwnScreen) Send(kOwnScreenOff);
   if (modes.FullScreen) WatchForRedraw();
   g_modes = modes;
 }
+
+void ForgetOwnScreen() { g_modes.OwnScreen = false; }
 
 void RestoreInEmergency() {
   const auto send = [](std::string_view bytes) { return write(Output(), bytes.data(), bytes.size()); };
   if (g_modes.Mouse) send(kMouseOff);
   if (g_modes.FullScreen) send(kFullScreenOff);
+  if (g_modes.OwnScreen) send(kOwnScreenOff);
   if (g_modes.Raw) SetRaw(false);
 }
 

@@ -25,11 +25,19 @@ bool TakeRedrawRequest();
 struct Modes {
   bool Raw = false;
   bool Mouse = false;
+  // Drawing cells without wrapping at the margin; it needs the own screen.
   bool FullScreen = false;
+  // A screen of the program's own, the alternate one, which goes when the program gives it up: then the screen that
+  // the terminal showed before comes back as it was.
+  bool OwnScreen = false;
 };
 
 Modes CurrentModes();
+// Leaving raw mode drops what was typed and not yet read, which would reach the next reader unechoed and with raw line
+// ends.
 void SetModes(const Modes& modes);
+// For after a child program, which may have left the own screen: the next SetModes that asks for it asks again.
+void ForgetOwnScreen();
 
 // Safe in a signal handler.
 void RestoreInEmergency();

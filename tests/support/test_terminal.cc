@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <tuple>
 
 #include "foundation/text/ascii.h"
 #include "foundation/text/strings.h"
@@ -84,10 +85,24 @@ size_t TestTerminal::TakeSequence(std::string_view bytes) {
     rendition_ = parameters;
   } else if (action == 'J') {
     rows_.fill({});
+  } else if (parameters == "?1049" && (action == 'h') != alternate_) {
+    SwitchScreen();
   } else if (!Contains("hlq", action)) {
     ADD_FAILURE() << "Unexpected sequence " << ::testing::PrintToString(bytes.substr(0, end + 1));
   }
   return end + 1;
+}
+
+// As xterm does: the alternate screen starts empty, and leaving it puts the cursor back where it was.
+void TestTerminal::SwitchScreen() {
+  std::swap(rows_, other_rows_);
+  alternate_ = !alternate_;
+  if (alternate_) {
+    rows_.fill({});
+    saved_place_ = {column_, row_};
+  } else {
+    std::tie(column_, row_) = saved_place_;
+  }
 }
 
 size_t TestTerminal::TakeCharacter(std::string_view bytes) {

@@ -3,11 +3,13 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qx::test {
 
 // The far end of a pseudo-terminal of 80 x 25: it types, and it shows what a terminal would make of the program's
-// output. Output that is neither a character nor one of the sequences that the programs use fails the test.
+// output, with the alternate screen that goes when it is left. Output that is neither a character nor one of the
+// sequences that the programs use fails the test.
 class TestTerminal {
  public:
   static constexpr int kColumns = 80;
@@ -48,12 +50,16 @@ class TestTerminal {
   // Each acts on the start of `bytes` and returns its length, or 0 when it has not arrived whole.
   size_t TakeSequence(std::string_view bytes);
   size_t TakeCharacter(std::string_view bytes);
+  void SwitchScreen();
 
   int master_;
   int slave_ = -1;
   std::string device_;
   std::string unread_;
   std::array<Row, kRows> rows_;
+  std::array<Row, kRows> other_rows_;  // those of the screen not shown
+  bool alternate_ = false;
+  std::pair<int, int> saved_place_{1, 1};
   std::array<int, kRows> writes_{};
   std::string rendition_;
   int column_ = 1;

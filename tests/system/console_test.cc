@@ -208,7 +208,11 @@ TEST_F(ConsoleSystemTest, TheQueueManagerKeepsItsOrderAndRefusesAnEntryThatWasCh
 TEST_F(ConsoleSystemTest, TheNodelistManagerCompilesWhatTheMailerThenFinds) {
   std::filesystem::create_symlink(test::BuiltProgram("qxnc2"), station_.Path("qxnc2"));
   Start();
-  station_.Write("NODELIST.001", std::string(test::kSmallNodelist) + ",12,Newcomer,Breda,Nora_New,5562,9600,CM,XA\r\n");
+  const std::string list = station_.Write(
+      "NODELIST.001", std::string(test::kSmallNodelist) + ",12,Newcomer,Breda,Nora_New,5562,9600,CM,XA\r\n");
+  // Newer than the database by more than a file time can tell apart, however soon the mailer has started.
+  std::filesystem::last_write_time(
+      list, std::filesystem::last_write_time(station_.Path("NODELIST.QXX")) + std::chrono::seconds(10));
   Do(Alt('n'), "Invoke temporary shell");
   Do(Alt('n') + "compile n\r", "-- Any key --");
   DoUntilGone(" ", "-- Any key --");
@@ -266,6 +270,32 @@ TEST_F(ConsoleSystemTest, TheSetupProgramsNewConfigurationTakesEffect) {
                           " station.ini > /dev/null\nexit 64");
   DoUntilModemInit(Alt('s'), "ATL2");
   EXPECT_TRUE(terminal_.WaitFor("- 2:280/3"));
+}
+
+TEST_F(ConsoleSystemTest, KeysTypedForTheShellReachItWholeOrNotAtAll) {
+  Install("shell", "while IFS= read -r line; do echo \"$line\" >> typed; [ \"$line\" = exit ] && exit; done");
+  Start();
+  const size_t so_far = exchange_.Trace().size();
+  terminal_.Type(Alt('z') + "echo early\r");
+  // While the modem is being made busy, before the shell has started.
+  ASSERT_TRUE(Await([&] { return Contains(exchange_.Trace().substr(so_far), "5551: ATH1"); }));
+  terminal_.Type("echo hello\rexit\r");
+  ASSERT_TRUE(Await([&] { return Contains(station_.Read("typed"), "exit\n"); })) << station_.Read("typed");
+  EXPECT_THAT(station_.Read("typed"), testing::AnyOf("echo hello\nexit\n", "echo early\necho hello\nexit\n"));
+  EXPECT_TRUE(Await([&] { return Contains(exchange_.Trace().substr(so_far), "5551: ATL1"); }));
+}
+
+TEST_F(ConsoleSystemTest, TheScreenAfterTheExitShowsNothingOfTheNodelistManager) {
+  std::filesystem::create_symlink(test::BuiltProgram("qxnc2"), station_.Path("qxnc2"));
+  Start();
+  Do(Alt('n'), "Invoke temporary shell");
+  DoUntilModemInit(Alt('q'));
+  terminal_.Type(Alt('q'));
+  EXPECT_EQ(ExitStatus(), 10);
+  terminal_.Receive();
+  EXPECT_THAT(terminal_.Text(), testing::StartsWith("Tolvarend/2; Mailer"));
+  EXPECT_THAT(terminal_.Text(), testing::ContainsRegex("FidoNet technical standards *\n *\n> User break, exiting *\n"));
+  EXPECT_THAT(terminal_.Text(), Not(HasSubstr("Nodelist Manager")));
 }
 
 class LostPortTest : public ConsoleSystemTest, public testing::WithParamInterface<std::string> {};

@@ -20,10 +20,24 @@
 namespace qx {
 namespace {
 
-RunResult RunShellSuspended() {
+enum class BusyOut : bool { kNo, kYes };
+
+std::string ReturnNotice() { return "Type \"EXIT\"<Enter> to return to the " + std::string(kProductId) + " Mailer"; }
+
+// The operator may type for the shell as soon as its notice shows, while the modem is still being made busy.
+RunResult RunShellSuspended(BusyOut busy_out) {
   const OperatorActivity activity(ActivityCode::kOsShell);
-  SuspendMailerForChild();
-  const RunResult result = RunShellBelowNotice();
+  const AreaCopy mailer_screen(WholeScreen());
+  ShowChildProgramNotice(ReturnNotice());
+  RunResult result;
+  {
+    const LentTerminal lent;
+    // The terminal keeps showing the notice; the mailer's screen is what the suspension keeps for the return.
+    mailer_screen.Restore();
+    if (busy_out == BusyOut::kYes) ModemBusyOut();
+    SuspendMailerForChild();
+    result = RunCommandShell();
+  }
   ResumeMailerAfterChild();
   return result;
 }
@@ -31,15 +45,14 @@ RunResult RunShellSuspended() {
 }  // namespace
 
 RunResult RunShellBelowNotice() {
-  ShowChildProgramNotice("Type \"EXIT\"<Enter> to return to the " + std::string(kProductId) + " Mailer");
+  ShowChildProgramNotice(ReturnNotice());
   return RunCommandShell();
 }
 
 void RunConsoleOsShell() {
   ShowStatus(StatusMode::kActivity, "  Invoking OS shell");
-  ModemBusyOut();
   SetProgramTitle(ProgramTitle::kNone);
-  const RunResult result = RunShellSuspended();
+  const RunResult result = RunShellSuspended(BusyOut::kYes);
   SetProgramTitle(ProgramTitle::kMailer);
   if (!result.Ran()) ShowStatus(StatusMode::kActivity, "? " + KesErrorText(result.Error));
   ExitIfPortLost();
@@ -51,8 +64,7 @@ void RunConsoleOsShell() {
 
 void RunDialogOsShell() {
   const SavedCursor cursor;
-  if (!ComCarrier()) ModemBusyOut();
-  const RunResult result = RunShellSuspended();
+  const RunResult result = RunShellSuspended(ComCarrier() ? BusyOut::kNo : BusyOut::kYes);
   ExitIfPortLost();
   if (!ComCarrier()) {
     ModemUnbusy();

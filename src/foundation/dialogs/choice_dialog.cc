@@ -29,7 +29,8 @@ Layout LayOut(const Question& question) {
 
   for (const std::string& button : question.Buttons)
     layout.ButtonWidth = std::max(layout.ButtonWidth, DisplayLength(button));
-  layout.ButtonWidth = layout.ButtonWidth < kMinButtonWidth ? kMinButtonWidth : layout.ButtonWidth + 2;
+  // A blank on each side keeps the buttons apart, the short ones too.
+  layout.ButtonWidth = std::max(kMinButtonWidth, layout.ButtonWidth + 2);
   const int row_width = layout.ButtonWidth * std::max(1, static_cast<int>(question.Buttons.size()));
 
   int width = std::max({kMinTextWidth, DisplayLength(FrameTitle(question.Title)), row_width});

@@ -75,6 +75,10 @@ RunResult RunExternalProgram(const CommandLine& command, const RunOptions& optio
   return result;
 }
 
+LentTerminal::LentTerminal() { LendTerminal(); }
+
+LentTerminal::~LentTerminal() { ReclaimTerminal(); }
+
 RunResult RunCommandShell() {
   const RunResult result = Start(std::vector{CommandProcessor()}, kNoHandle);
   Succeeded(result.Error);

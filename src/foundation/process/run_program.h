@@ -46,6 +46,17 @@ RunResult RunExternalProgram(const CommandLine& command, const RunOptions& optio
 // Runs the command processor (COMSPEC, OS2_SHELL or /bin/sh) for the operator. No hooks run.
 RunResult RunCommandShell();
 
+// While it lives, the terminal is the child programs': it shows what the screen held when it was made, and keys
+// typed from then on wait for the next child that reads them, echoed and whole. For the time that the release of
+// what a child needs takes.
+class LentTerminal {
+ public:
+  LentTerminal();
+  LentTerminal(const LentTerminal&) = delete;
+  LentTerminal& operator=(const LentTerminal&) = delete;
+  ~LentTerminal();
+};
+
 // The host path of a program. A name without a directory is searched in the current one and along PATH; a name without
 // an extension is tried with .COM, .EXE, .CMD and .BTM; and "NAME.EXE" also finds "name".
 std::optional<std::string> LocateExecutable(std::string_view name);

@@ -142,6 +142,13 @@ bool HangUpByDtr() {
   return dropped;
 }
 
+// Without a carrier the modem takes commands as it is, and the escape's guard times would only hold the operator up.
+void EscapeIfOnline() {
+  if (!ComCarrier()) return;
+  SendConfiguredCommand(g_mailer.Modem.EscapeCommand);
+  WaitModemDelay();
+}
+
 void AwaitHangUpAnswer() {
   const Deadline limit = SetDeadline(kHangUpAnswerTenths);
   while (!ComCharReady() && !DeadlinePassed(limit)) ComWaitForData();
@@ -210,8 +217,7 @@ void ModemBusyOut() {
     ComLowerDtr();
   } else {
     WaitModemDelay();
-    SendConfiguredCommand(g_mailer.Modem.EscapeCommand);
-    WaitModemDelay();
+    EscapeIfOnline();
     SendConfiguredCommand(g_mailer.Modem.BusyCommand);
   }
   g_modem.ModemIsBusy = true;
@@ -222,8 +228,7 @@ void ModemUnbusy() {
   ComRaiseDtr();
   g_modem.ModemIsBusy = false;
   if (!g_mailer.Has(MailerOption::kBusyByDtr)) {
-    SendConfiguredCommand(g_mailer.Modem.EscapeCommand);
-    WaitModemDelay();
+    EscapeIfOnline();
     SendConfiguredCommand(g_mailer.Modem.HangUpCommand);
   }
   WaitModemDelay();

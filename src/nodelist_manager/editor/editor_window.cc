@@ -68,6 +68,8 @@ bool EditorWindow::LoadFile(std::string_view name) {
   Update();
   const bool loaded = name.empty() || LoadText();
   if (!loaded) {
+    // The empty text stands for no file, the refused one least of all.
+    new_file_ = false;
     file_name_.clear();
     Text().Assign({});
     Update();

@@ -119,6 +119,21 @@ TEST_F(BoxTest, ChoiceByEnterArrowsHotLetterOrMouse) {
   EXPECT_EQ(g_pick_commands.Keys().Find(Key::kLeft), Command::kLeftKey);
 }
 
+TEST_F(BoxTest, ShortButtonsStandApartLikeLongerOnes) {
+  Question question = YesOrNo("YN");
+  question.Buttons = {Highlighted("Y") + "es", Highlighted("N") + "o"};
+  ExpectPicture({33, 9, 47, 15},
+                "┌── Delete ───┐\n"
+                "│             │\n"
+                "│   Really?   │\n"
+                "│             │\n"
+                "│  Yes   No   │\n"
+                "│             │\n"
+                "└─────────────┘\n");
+  operator_.Type("y");
+  EXPECT_EQ(ChoiceDialog(question), 'Y');
+}
+
 TEST_F(BoxTest, ChoiceCanBeCancelledOnlyWhenEscIsAnAnswer) {
   int shells = 0;
   g_os_shell_hotkey.Wire([&] { ++shells; });

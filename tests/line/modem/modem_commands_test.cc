@@ -113,7 +113,14 @@ TEST_F(ModemCommands, ABusyModemIsPutBackOnHookByTheNextCommand) {
   ModemBusyOut();
   ModemBusyOut();
   SendModemCommand("ATA\r", Interpret::kYes);
-  EXPECT_EQ(Seen(), "+++{3}ATH1\r{1}+++{3}ATH0\r{3}ATA\r");
+  EXPECT_EQ(Seen(), "ATH1\r{1}ATH0\r{3}ATA\r");
+
+  // Only a modem on line needs the escape first.
+  line_.SetCarrier(true);
+  ModemBusyOut();
+  ModemUnbusy();
+  EXPECT_EQ(Seen(), "+++{3}ATH1\r{1}+++{3}ATH0\r");
+  line_.SetCarrier(false);
 
   g_mailer.Options = MailerOption::kBusyByDtr;
   ModemBusyOut();

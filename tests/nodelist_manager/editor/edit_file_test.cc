@@ -15,6 +15,9 @@
 namespace qx {
 namespace {
 
+using testing::HasSubstr;
+using testing::Not;
+
 class EditFileTest : public test::ConsoleTest {
  protected:
   EditFileTest() { g_program.Kind = ProgramKind::kNodelistManager; }
@@ -147,6 +150,15 @@ TEST_F(EditFileTest, AFileThatCannotBeLoadedWholeIsNotEditedAndAMissingOneIsNew)
   operator_.Sees("(no filename)").Press(Key::kF3).Press(Key::kEsc).Press(Key::kCtrlS);
   EditFile(dir_.Path("NEW.TXT"));
   EXPECT_EQ(dir_.Read("NEW.TXT"), "one\r\n");
+
+  // Refused from inside the editor, the file leaves an empty text that is no file at all.
+  const auto status = [] { return test::ScreenLine(ScreenRows() - 2); };
+  operator_.Press(Key::kF3).Sees("LARGE").Type("L").Press(Key::kEnter);
+  operator_.Sees("File too large to edit").Press(Key::kEsc).Then([&] {
+    EXPECT_THAT(status(), testing::AllOf(HasSubstr("(no filename)"), Not(HasSubstr("(new file)"))));
+  });
+  operator_.Press(Key::kCtrlS);
+  EditFile(dir_.Write("SMALL.TXT", "small"));
 }
 
 }  // namespace
