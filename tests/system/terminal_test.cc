@@ -201,7 +201,7 @@ TEST_F(TerminalSystemTest, TheDialogsSendABatchAndReceiveAFileByXmodem) {
   HandOverTo("sx one.txt");
   terminal_.Type("back.txt\r");
   AwaitEndOfTransfer();
-  EXPECT_TRUE(station_.Read("BACK.TXT") == contents);
+  EXPECT_TRUE(station_.Read("back.txt") == contents);
 }
 
 TEST_F(TerminalSystemTest, TwoTerminalsExchangeABatchByEachOfTheOtherProtocols) {

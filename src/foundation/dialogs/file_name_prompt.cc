@@ -68,8 +68,8 @@ bool FileNamePrompt::AskForName() {
   const EditField field{.Column = window_.ColumnOnScreen(kFieldColumn),
                         .Row = window_.RowOnScreen(kFieldRow),
                         .MaxLen = kWidth - kFieldColumn,
-                        .Options = EditFlag::kUpcase | EditFlag::kEscCancels,
-                        .Allowed = kFileNameChars};
+                        .Options = EditFlag::kEscCancels,
+                        .Allowed = kPathChars};
   while (true) {
     // A name that is wider than the field runs over the frame.
     const AreaCopy beyond({field.Column + field.MaxLen, field.Row, ScreenColumns(), field.Row});

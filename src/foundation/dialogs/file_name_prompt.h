@@ -33,6 +33,7 @@ enum class PromptOutcome : uint8_t {
 };
 
 // A one-line window that asks for a file name. A mask, a directory or the name of no usable file leads to the picker.
+// A typed name keeps its case: a new file is created as it was typed, and an existing one is found whatever its case.
 class FileNamePrompt {
  public:
   // The footer is "Esc-Abort" unless one is given.

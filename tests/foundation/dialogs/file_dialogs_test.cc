@@ -76,7 +76,7 @@ TEST_F(FileDialogTest, PromptOpensThePickerForAnEmptyFieldADirectoryOrAMask) {
   operator_.Type("*.txt").Press(kEnter).Sees("a.txt").Press(kEsc);
   operator_.Type("sub/").Press(kEnter).Sees("c.txt").Press(kF4).Press(kEnd).Type("new.txt").Press(kEnter);
   ASSERT_TRUE(prompt.Run());
-  EXPECT_EQ(prompt.Name(), Full("sub\\new.txt"));
+  EXPECT_EQ(prompt.Name(), Full("sub\\") + "new.txt");
   EXPECT_THAT(dir_.List("sub"), ElementsAre("c.txt"));
   EXPECT_THAT(dir_.List(), ElementsAre("a.txt", "b.zip", "sub"));
 }
@@ -108,7 +108,7 @@ TEST_F(FileDialogTest, PromptRefusesTheConsoleCreatesANewFileAndReportsFailures)
   operator_.Type("con").Press(kEnter).Type("new.cap").Press(kEnter);
   ASSERT_TRUE(prompt.Run());
   EXPECT_EQ(prompt.Outcome(), PromptOutcome::kCreated);
-  EXPECT_THAT(dir_.List(), ElementsAre("NEW.CAP", "a.txt", "b.zip", "sub"));
+  EXPECT_THAT(dir_.List(), ElementsAre("a.txt", "b.zip", "new.cap", "sub"));
 
   test::FileFaults faults;
   faults.Fail(FileOperation::kTruncate, "a.txt", KesErrorCode::kWriteError);
@@ -125,19 +125,26 @@ TEST_F(FileDialogTest, PromptOffersItsPathAsTheHostSpellsItAndTakesItBackEditedO
   struct Case {
     std::vector<Key> Edit;
     std::string Typed;
+    // What a new file is named.
+    std::string Created;
   };
   const Case cases[] = {
-      {{}, ""},
-      {std::vector<Key>(11, kBackspace), "session.cap"},
-      {{kBackspace}, "p"},
+      {{}, "", "SESSION.CAP"},
+      {std::vector<Key>(11, kBackspace), "session.cap", "session.cap"},
+      {{kBackspace}, "p", "SESSION.CAp"},
   };
   for (const Case& test : cases) {
     FileNamePrompt prompt(PromptFlag::kOutput, offered, "Capture");
+    prompt.SetOpenMode(kUpdateDenyWrite);
     operator_.Sees("Filename: " + shown);
     for (const Key key : test.Edit) operator_.Press(key);
     operator_.Type(test.Typed).Press(kEnter);
     ASSERT_TRUE(prompt.Run());
-    EXPECT_EQ(prompt.Name(), offered);
+    EXPECT_EQ(prompt.Name(), test.Edit.empty() ? offered : Full("MIXED\\") + test.Created);
+    EXPECT_EQ(prompt.Outcome(), PromptOutcome::kCreated);
+    EXPECT_TRUE(KesFileClose(prompt.File()));
+    EXPECT_THAT(dir_.List("Mixed"), ElementsAre(test.Created));
+    KesDeleteFile(prompt.Name());
   }
 
   dir_.Write("Mixed/session.cap", "");
