@@ -291,6 +291,23 @@ TEST(Stations, AMessageWithSeveralFilesPointsAtEachOfThem) {
   EXPECT_THAT(bravo.Log(), testing::Not(HasSubstr("Invalid file attach")));
 }
 
+// The subject of an update request goes out with each local path cut to its file name, in the order it was written.
+TEST(Stations, AnUpdateRequestNamesEachOfItsFiles) {
+  const TestExchange exchange({"5551", "5552"});
+  Station alpha(1);
+  Station bravo(2);
+  alpha.Post({"--text", "Two lists", "--update", "lists\\zulu.lst", "--update", "lists/alfa.*", "2:280/2"});
+  ASSERT_TRUE(bravo.Join(exchange) && alpha.Join(exchange));
+  ASSERT_TRUE(bravo.Gets("Two lists"));
+  for (Station* station : {&alpha, &bravo}) EXPECT_EQ(station->Stop(), 0);
+
+  const std::vector<std::string> messages = bravo.Messages("Two lists");
+  ASSERT_THAT(messages, SizeIs(1));
+  const StoredMsgHeader header = StoredMsgHeader::Decode(AsBytes(messages[0]));
+  EXPECT_TRUE(header.Attribute.Has(MsgAttribute::kFileUpdateRequest));
+  EXPECT_EQ(header.Subject.Text(), "zulu.lst alfa.*");
+}
+
 // Only what an interrupted transfer left is taken up: a complete file of the same name and date stays as it is.
 TEST(Stations, SeaLinkTakesUpAPartialFileAndNoCompleteOne) {
   using std::filesystem::perms;

@@ -8,6 +8,7 @@
 #include "foundation/time/time_zone.h"
 #include "mail/format/kludges.h"
 #include "mail/format/packet.h"
+#include "mail/send/request_writer.h"
 #include "transfer/naming/work_names.h"
 #include "transfer/support/msgid.h"
 
@@ -51,13 +52,33 @@ std::string AttachedFileNames(std::string_view subject) {
   return names;
 }
 
+// The files of an update request, each by its name alone, in their order, and each password as it was written: a
+// password is no path, so a colon or a backslash in it stays. The words are read as the request list reads them.
+std::string UpdateRequestNames(std::string_view subject) {
+  const std::vector<std::string> words = SplitWords(subject, " ");
+  std::string names;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string_view word = words[i];
+    std::string password;
+    if (i + 1 < words.size() && words[i + 1].front() == kRequestPasswordMark) {
+      password = " " + words[++i];
+    } else if (const size_t comma = word.find(','); comma != std::string_view::npos) {
+      password = word.substr(comma);
+      word = word.substr(0, comma);
+    }
+    const std::string name = FileNamePart(word);
+    if (!name.empty()) names += (names.empty() ? "" : " ") + name + password;
+  }
+  return names;
+}
+
 std::string PackedSubject(const OutgoingMessage& message) {
   if (!message.TfaName.empty()) return message.TfaName;
   const std::string subject = message.Header.Subject.Text();
   const Flags<MsgAttribute> attribute = message.Header.Attribute;
   if (attribute.Has(MsgAttribute::kFileRequest)) return UnescapeTildeText(subject);
   if (attribute.Has(MsgAttribute::kFileAttached)) return TrimRightText(AttachedFileNames(subject));
-  return TrimRightText(attribute.Has(MsgAttribute::kFileUpdateRequest) ? FileNamePart(subject) : subject);
+  return TrimRightText(attribute.Has(MsgAttribute::kFileUpdateRequest) ? UpdateRequestNames(subject) : subject);
 }
 
 std::string PackedText(const OutgoingMessage& message) {

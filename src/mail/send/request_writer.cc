@@ -17,8 +17,6 @@
 namespace qx {
 namespace {
 
-constexpr char kPasswordMark = '!';
-
 std::string RequestedName(std::string_view name) { return UnescapeTildeText(FileNamePart(name)); }
 
 std::string TextLine(std::string_view name, std::optional<std::string_view> password, RequestType type) {
@@ -26,7 +24,7 @@ std::string TextLine(std::string_view name, std::optional<std::string_view> pass
       type == RequestType::kUpdate ? NewestLocalTime(name, UpperCaseStr(name)) : std::nullopt;
   std::string line = newest ? FileNamePart(name) : RequestedName(name);
   LogWrite(newest ? "  Update requesting " + HostPath(name) : "  Requesting " + line);
-  if (password) line += std::string{' ', kPasswordMark} + UnescapeTildeText(*password);
+  if (password) line += std::string{' ', kRequestPasswordMark} + UnescapeTildeText(*password);
   if (newest) line += " +" + std::to_string(*newest);
   return line;
 }
@@ -53,7 +51,7 @@ bool RequestWriter::WriteSubject(const NetAddress& remote, std::string_view subj
   for (size_t i = 0; i < words.size(); ++i) {
     std::string_view name = words[i];
     std::optional<std::string_view> password;
-    if (i + 1 < words.size() && words[i + 1].front() == kPasswordMark) {
+    if (i + 1 < words.size() && words[i + 1].front() == kRequestPasswordMark) {
       password = std::string_view(words[++i]).substr(1);
     } else if (const size_t comma = name.find(','); comma != std::string_view::npos) {
       password = name.substr(comma + 1);

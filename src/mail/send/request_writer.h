@@ -17,6 +17,9 @@ enum class RequestForm {
   kNone,  // The session has no way to make them: each is logged as not made, and nothing is written.
 };
 
+// Begins a password that is a word of its own behind its name in a request message's subject.
+inline constexpr char kRequestPasswordMark = '!';
+
 enum class RequestType : char {
   kPlain = 1,
   kUpdate = 2,  // The name is a local path or mask; only files newer than its newest match are wanted.

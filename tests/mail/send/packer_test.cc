@@ -86,6 +86,8 @@ TEST(PackedMessageTest, FieldsAreCleanedForTheLine) {
   EXPECT_EQ(fields(kAttach, "", "c:\\a\\x  /b/y z:w ", "T\n\1TFA: x\r\1TFA: \ra\1TFA: z\r\1TFA: y"),
             "|||x y w|T\n\1TFA: \ra\1TFA: z\r|");
   EXPECT_EQ(fields(MsgAttribute::kFileRequest, "", "a~_b", ""), "|||a b||");
+  EXPECT_EQ(fields(MsgAttribute::kFileUpdateRequest, "", "c:\\a\\x !p:w\\1  /b/y,s:t/2 z:w /d/ !e /f/g ", ""),
+            "|||x !p:w\\1 y,s:t/2 w g||");
 }
 
 TEST_F(PackerTest, AttachedFilesFollowTheirPacket) {
@@ -129,6 +131,7 @@ TEST_F(PackerTest, RequestsAreCollectedInOneList) {
       "A.ZIP !pw\r\nB C !x,y\r\nD\r\nn*.txt +" + std::to_string(*KesGetFileTime(local)) + "\r\ngone\r\nFILES !qpw\r\n");
   EXPECT_THAT(Log(), AllOf(HasSubstr("Requesting B C"), HasSubstr("Update requesting " + Path("files/n*.txt")),
                            HasSubstr("GONE: No target exists")));
+  EXPECT_THAT(Contents(SendCategory::kPackets), HasSubstr("\0n*.txt gone\0"s));
   EndSession();
 
   ASSERT_TRUE(Connect({"290/7"}, PackScope::kAllWaitingMail, RequestForm::kBark));
