@@ -59,8 +59,8 @@ EditorWindow::EditorWindow(CommandProcessor& commands)
 }
 
 bool EditorWindow::LoadFile(std::string_view name) {
-  // An existing file keeps its spelling: in upper case the name might be another's.
-  file_name_ = KesFileExists(name) ? std::string(name) : UpperCaseStr(name);
+  // As typed: an existing file answers to it whatever its case, and a new one is created as it was spelt.
+  file_name_ = name;
   new_file_ = true;
   loaded_.reset();
   Text().Assign({});
