@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "foundation/files/kes_file.h"
 #include "foundation/text/bytes.h"
@@ -45,9 +46,10 @@ class NodelistManagerTest : public testing::Test {
     return result.Status;
   }
 
-  // Starts the program on the terminal.
+  // Starts the program on the terminal, in the station's directory.
   test::ChildProcess Start(const std::string& parameters) const {
-    return test::ChildProcess(CommandLineOf(parameters), {.Environment = {"QX=" + dir_.Path(), "COMSPEC=/bin/sh"},
+    return test::ChildProcess(CommandLineOf(parameters), {.Directory = dir_.Path(),
+                                                          .Environment = {"QX=" + dir_.Path(), "COMSPEC=/bin/sh"},
                                                           .Terminal = terminal_.Device()});
   }
 
@@ -193,8 +195,16 @@ TEST_F(NodelistManagerTest, ADamagedIndexIsFatal) {
 
 TEST_F(NodelistManagerTest, AnUnattendedExportEndsByItself) {
   ASSERT_EQ(Run("compile"), 0);
-  EXPECT_EQ(Run("export nlist " + dir_.Path("all.txt") + " * ! NNNNNN"), 0) << output_;
-  EXPECT_THAT(dir_.Read("ALL.TXT"), HasSubstr("\r\n,11,Behind_The_Hub,Rotterdam,Hal_Hunt,5561,9600,XW\r\n"));
+  dir_.Write("OLD.TXT", "old");
+  // The file is created as it was named, and one that is there answers to its name in any case.
+  for (const auto& [typed, written, absent] : {
+           std::tuple{"all.txt", "all.txt", "ALL.TXT"},
+           {"old.txt", "OLD.TXT", "old.txt"},
+       }) {
+    EXPECT_EQ(Run("export nlist " + dir_.Path(typed) + " * ! NNNNNN"), 0) << output_;
+    EXPECT_THAT(dir_.Read(written), HasSubstr("\r\n,11,Behind_The_Hub,Rotterdam,Hal_Hunt,5561,9600,XW\r\n"));
+    EXPECT_FALSE(dir_.Exists(absent)) << typed;
+  }
 
   EXPECT_EQ(Run("export nlist " + dir_.Path("all.txt") + " * ! NNN"), 101);
   EXPECT_THAT(output_, HasSubstr("Required length is six characters!"));
@@ -259,6 +269,72 @@ TEST_F(NodelistManagerTest, EditsTheNameMacrosAndThenOffersTheMenu) {
   EXPECT_EQ(manager.Wait(), 0);
 }
 
+TEST_F(NodelistManagerTest, TheEditorCreatesANewFileAsItWasNamedAndSavesAnExistingOneAsItself) {
+  dir_.Write("OLD-NOTE.TXT", "old text\r\n");
+  // What the program shows, and the keys that take it away again.
+  struct Step {
+    std::string Shown;
+    std::string Keys;
+  };
+  const std::string ctrl_y = "\x19";
+  const struct {
+    std::string Parameters;
+    std::vector<Step> Steps;
+    std::string Written;
+    std::string Text;
+    std::string Absent;
+  } cases[] = {
+      {"editfile otherfile new-note.txt", {{"File not found", "\x1B"}}, "new-note.txt", "note\r\n", "NEW-NOTE.TXT"},
+      {"editfile otherfile old-note.txt", {{"old text", ""}}, "OLD-NOTE.TXT", "note\r\nold text\r\n", "old-note.txt"},
+      {"editfile routefile",
+       {{"The suggested filename", ctrl_y + "route-b.qx\r"}, {"File not found", "\x1B"}},
+       "route-b.qx",
+       "note\r\n",
+       "ROUTE-B.QX"},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.Parameters);
+    test::ChildProcess manager = Start(entry.Parameters);
+    for (const Step& step : entry.Steps) {
+      ASSERT_TRUE(terminal_.WaitFor(step.Shown));
+      if (!step.Keys.empty()) {
+        ASSERT_TRUE(Removes(step.Keys, step.Shown));
+      }
+    }
+    ASSERT_TRUE(Answers("note\r", "(modified)"));
+    ASSERT_TRUE(Answers("\x13", "Save changes?"));
+    ASSERT_TRUE(Answers("y", "Invoke temporary shell"));
+    terminal_.Type("\x1B");
+    EXPECT_EQ(manager.Wait(), 0);
+    EXPECT_EQ(dir_.Read(entry.Written), entry.Text);
+    EXPECT_FALSE(dir_.Exists(entry.Absent));
+  }
+  EXPECT_EQ(dir_.Read("OLD-NOTE.BAK"), "old text\r\n");
+}
+
+TEST_F(NodelistManagerTest, TheEditorWritesABlockAndSavesUnderTheNamesAsTyped) {
+  const std::string f7 = "\x1B[18~";
+  const std::string f8 = "\x1B[19~";
+  const std::string shift_f2 = "\x1B[1;2Q";
+  const std::string ctrl_f2 = "\x1B[1;5Q";
+  const std::string ctrl_y = "\x19";
+  test::ChildProcess manager = Start("editfile otherfile notes.txt");
+  ASSERT_TRUE(terminal_.WaitFor("File not found"));
+  ASSERT_TRUE(Removes("\x1B", "File not found"));
+  ASSERT_TRUE(Answers(f7 + "block\r" + f8 + shift_f2, "Write block"));
+  ASSERT_TRUE(Removes(ctrl_y + "block.txt\r", "Write block"));
+  ASSERT_TRUE(Answers(ctrl_f2, "Save file"));
+  ASSERT_TRUE(Removes(ctrl_y + "saved-as.txt\r", "Save file"));
+  ASSERT_TRUE(Answers("\x13", "Invoke temporary shell"));
+  terminal_.Type("\x1B");
+  EXPECT_EQ(manager.Wait(), 0);
+  EXPECT_EQ(dir_.Read("block.txt"), "block\r\n");
+  EXPECT_EQ(dir_.Read("saved-as.txt"), "block\r\n");
+  EXPECT_THAT(dir_.List(), testing::AllOf(testing::Not(testing::Contains("BLOCK.TXT")),
+                                          testing::Not(testing::Contains("SAVED-AS.TXT")),
+                                          testing::Not(testing::Contains("notes.txt"))));
+}
+
 TEST_F(NodelistManagerTest, AReadOnlyFileAndOneThatCannotBeSavedStayAsTheyWere) {
   const std::string text = "ann,Ann Archer,2:280/1\r\n";
   const std::string names = dir_.Write("NAMES.QX", text);
@@ -310,6 +386,9 @@ TEST_F(NodelistManagerTest, TheEditorRefusesAFileOverItsLineLimitAndAsksBeforeWr
   ASSERT_TRUE(Answers(";", ";ann,"));
   dir_.Write("NAMES.QX", written_meanwhile);
   ASSERT_TRUE(Answers(f2, "Changed on disk since it was loaded"));
+  // Its title is the path as it is spelt on disk.
+  EXPECT_THAT(terminal_.Text(), HasSubstr(" " + dir_.Path("NAMES.QX") + " "));
+  EXPECT_THAT(terminal_.Text(), testing::Not(HasSubstr(UpperCaseStr(dir_.Path()))));
   ASSERT_TRUE(Removes("n", "Changed on disk"));
   EXPECT_EQ(dir_.Read("NAMES.QX"), written_meanwhile);
   EXPECT_EQ(dir_.Read("NAMES.BAK"), "backup");

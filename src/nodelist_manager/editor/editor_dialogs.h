@@ -16,7 +16,7 @@ char EditorBottomPrompt(std::string_view prompt, std::string_view keys);
 enum class SaveAnswer : uint8_t { kSave, kDiscard, kCancel };
 SaveAnswer SaveChangesDialog(std::string_view title);
 
-// Asks whether to write over a file that another program has changed. Esc means no.
+// Asks whether to write over a file that another program has changed, with `name` as the title. Esc means no.
 bool OverwriteChangedDialog(std::string_view name);
 
 // The field offers the number typed the time before.

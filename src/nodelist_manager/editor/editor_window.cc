@@ -13,6 +13,7 @@
 #include "nodelist_manager/editor/editor_dialogs.h"
 #include "nodelist_manager/editor/editor_menu.h"
 #include "nodelist_manager/editor/save_file.h"
+#include "platform/host_path.h"
 
 namespace qx {
 namespace {
@@ -59,8 +60,8 @@ EditorWindow::EditorWindow(CommandProcessor& commands)
 }
 
 bool EditorWindow::LoadFile(std::string_view name) {
-  // An existing file keeps its spelling: in upper case the name might be another's.
-  file_name_ = KesFileExists(name) ? std::string(name) : UpperCaseStr(name);
+  // As typed: an existing file answers to it whatever its case, and a new one is created as it was spelt.
+  file_name_ = name;
   new_file_ = true;
   loaded_.reset();
   Text().Assign({});
@@ -203,7 +204,7 @@ bool EditorWindow::MayOverwrite() const {
   if (!now) return true;
   const bool unchanged = loaded_ && EqualsIgnoreCase(loaded_->Name, now->Name) && loaded_->Size == now->Size &&
                          loaded_->WriteTime == now->WriteTime;
-  return unchanged || OverwriteChangedDialog(file_name_);
+  return unchanged || OverwriteChangedDialog(HostPath(file_name_));
 }
 
 // After a short read the text gets what did arrive.

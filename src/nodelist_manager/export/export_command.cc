@@ -125,7 +125,8 @@ std::optional<ExportRequest> ParseExportParameters(std::span<const std::string> 
     ReportFailure({.Code = NodelistDbCode::kCannotOpenUserIndex});
     return std::nullopt;
   }
-  ExportRequest request{mode->Mode, UpperCaseStr(parameters[kOutputFile]), *include, *exclude, *options};
+  // The output file is created as it was typed; an existing one answers to the name whatever its case.
+  ExportRequest request{mode->Mode, parameters[kOutputFile], *include, *exclude, *options};
   ForceOptions(request);
   return request;
 }

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "foundation/dialogs/line_editor.h"
-#include "foundation/files/file_ops.h"
 #include "foundation/files/paths.h"
 #include "foundation/text/macros.h"
 #include "foundation/text/strings.h"
@@ -92,7 +91,7 @@ std::optional<std::string> EditRoutingDialog(std::string_view offered) {
   const EditField field{.Column = window.ColumnOnScreen(kWidth - kMaxNameLength),
                         .Row = window.RowOnScreen(2),
                         .MaxLen = kMaxNameLength,
-                        .Options = EditFlag::kUpcase | EditFlag::kEscCancels};
+                        .Options = EditFlag::kEscCancels};
   EditResult typed{.Text = OfferedPathText(offered)};
   do {
     typed = EditLine(field, typed.Text);
@@ -113,7 +112,8 @@ std::optional<EditRequest> ResolveEditFileName(std::span<const std::string> para
   if (known->File == TextFile::kOther) {
     const std::string name = parameter(kOtherName);
     if (name.empty()) return Refuse(keyword, "requires an additional filename!");
-    return EditRequest{TextFile::kOther, KesFileExists(name) ? name : UpperCaseStr(name)};
+    // As given: a file that is not there yet is created under this name, and one that is there answers to it anyway.
+    return EditRequest{TextFile::kOther, name};
   }
   EditRequest request = EditRequestFor(known->File);
   if (request.Name.empty()) return Refuse(keyword, "expands to an undefined configuration setting!");

@@ -60,7 +60,7 @@ class ExportTest : public test::ConsoleTest {
   // What follows the header, with line feeds for its line ends.
   std::string Export(const std::string& mode, const std::string& filters = "* ! NNNNNN") {
     EXPECT_EQ(Run(mode, filters), 0) << g_manager.ExitMessage;
-    const std::string text = dir_.Read("OUT.TXT");
+    const std::string text = dir_.Read("out.txt");
     EXPECT_EQ(text.substr(0, kHeader.size()), kHeader);
     EXPECT_EQ(std::ranges::count(text, '\r'), std::ranges::count(text, '\n'));
     return RemoveChar(text.substr(std::min(kHeader.size(), text.size())), '\r');
@@ -161,7 +161,7 @@ TEST_F(ExportTest, ThePointList) {
             ";\nBoss,2:280/5\n,1,Beta_Point,Ulm,John_Roe,49-7,9600,MO\n");
   EXPECT_EQ(Export("PLIST", "* 3 NYNNNN"), ";\nBoss,2:280/5\n,1,Beta_Point,Ulm,John_Roe,-Unpublished-,9600,MO\n");
   EXPECT_EQ(Run("PLIST", "2 ! NNNNNN"), 0);
-  EXPECT_EQ(dir_.Read("OUT.TXT"), "");
+  EXPECT_EQ(dir_.Read("out.txt"), "");
 }
 
 TEST_F(ExportTest, TheNameList) {
@@ -185,7 +185,7 @@ TEST_F(ExportTest, BadParameters) {
     EXPECT_EQ(Run(entry[0], entry[1]), 101);
     EXPECT_THAT(g_manager.ExitMessage, HasSubstr(entry[2]));
   }
-  EXPECT_FALSE(dir_.Exists("OUT.TXT"));
+  EXPECT_FALSE(dir_.Exists("out.txt"));
 }
 
 TEST_F(ExportTest, AnEmptyOrMissingDatabase) {
@@ -195,7 +195,7 @@ TEST_F(ExportTest, AnEmptyOrMissingDatabase) {
     EXPECT_EQ(g_manager.ExitMessage, "Nodelist database I/O error");
   }
   EXPECT_EQ(Run("QXVPK"), 0);
-  EXPECT_EQ(dir_.Read("OUT.TXT"), "");
+  EXPECT_EQ(dir_.Read("out.txt"), "");
 
   dir_.Remove("USERLIST.QXX");
   EXPECT_EQ(Run("QXVPK"), 102);
