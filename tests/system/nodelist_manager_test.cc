@@ -386,7 +386,7 @@ TEST_F(NodelistManagerTest, TheEditorRefusesAFileOverItsLineLimitAndAsksBeforeWr
   ASSERT_TRUE(Answers(";", ";ann,"));
   dir_.Write("NAMES.QX", written_meanwhile);
   ASSERT_TRUE(Answers(f2, "Changed on disk since it was loaded"));
-  // Its title is the path as it is spelt on disk.
+  // Its title is the path as it is spelled on disk.
   EXPECT_THAT(terminal_.Text(), HasSubstr(" " + dir_.Path("NAMES.QX") + " "));
   EXPECT_THAT(terminal_.Text(), testing::Not(HasSubstr(UpperCaseStr(dir_.Path()))));
   ASSERT_TRUE(Removes("n", "Changed on disk"));

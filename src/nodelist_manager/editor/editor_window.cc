@@ -60,7 +60,7 @@ EditorWindow::EditorWindow(CommandProcessor& commands)
 }
 
 bool EditorWindow::LoadFile(std::string_view name) {
-  // As typed: an existing file answers to it whatever its case, and a new one is created as it was spelt.
+  // As typed: an existing file answers to it whatever its case, and a new one is created as it was spelled.
   file_name_ = name;
   new_file_ = true;
   loaded_.reset();
