@@ -1,11 +1,14 @@
 #include "session/handshake/md5_challenge.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "foundation/process/program.h"
 #include "foundation/text/checksums.h"
 #include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
+#include "foundation/time/date_time.h"
 #include "foundation/time/now.h"
 #include "session/handshake/handshake_line.h"
 #include "startup/config/options.h"
@@ -16,6 +19,26 @@ namespace {
 constexpr std::string_view kSequenceName = "EMSI_MD5";
 constexpr size_t kMaxChallengeLength = 80;
 constexpr int kSequenceTenths = 50;
+constexpr int kHundredthsPerSecond = 100;
+// What an FTS-1 caller takes for the receiver's two requests for its first block, so that it starts before this side
+// has seen its sync. What stands around the sequence ("**" before it; a CR, a LF or "**" behind it) holds no C.
+constexpr std::string_view kXmodemRequests = "CC";
+
+// The stamp of the last challenge made, in hundredths of a second: no two calls may get the same challenge.
+int64_t g_last_stamp = 0;
+
+std::string ChallengeOfStamp(int64_t stamp) {
+  const DateTimeRec time = UnixToDateTime(stamp / kHundredthsPerSecond);
+  const int hundredths = static_cast<int>(stamp % kHundredthsPerSecond);
+  std::string text = ZeroPadded(time.Year, 4);
+  for (const int part : {time.Month, time.Day, time.Hour, time.Min, time.Sec, hundredths}) text += ZeroPadded(part, 2);
+  return "<00." + text + "-" + std::string(kProductId) + ">";
+}
+
+std::string ChallengeSequence(std::string_view challenge, EmsiEnding ending) {
+  const std::string length = WordToHex(static_cast<uint16_t>(challenge.size()));
+  return EmsiFrame(std::string(kSequenceName) + length + std::string(challenge), ending);
+}
 
 // Reads on until `sequence` has `size` characters. False, with the reason reported, when they do not come.
 bool ReadSequence(Connection& line, std::string& sequence, size_t size, ConnectProgressWindow* window) {
@@ -45,9 +68,12 @@ bool ReadSequence(Connection& line, std::string& sequence, size_t size, ConnectP
 std::string MakeMd5Challenge() {
   if (g_options.NoEmsiMd5) return {};
   const ClockSnapshot now = SnapshotNow();
-  std::string stamp = ZeroPadded(now.Year, 4);
-  for (const int part : {now.Month, now.Day, now.Hour, now.Min, now.Sec, now.Hundredths}) stamp += ZeroPadded(part, 2);
-  return "<00." + stamp + "-" + std::string(kProductId) + ">";
+  // Later than the last one, for two calls within a hundredth or a clock that stands still.
+  int64_t stamp = std::max(DateTimeToUnix(now) * kHundredthsPerSecond + now.Hundredths, g_last_stamp + 1);
+  // The challenge goes out before the caller's protocol is known; any later hundredth is as good a one.
+  while (Contains(ChallengeSequence(ChallengeOfStamp(stamp), EmsiEnding::kNone), kXmodemRequests)) ++stamp;
+  g_last_stamp = stamp;
+  return ChallengeOfStamp(stamp);
 }
 
 std::string Md5Response(std::string_view challenge, std::string_view password) {
@@ -56,9 +82,7 @@ std::string Md5Response(std::string_view challenge, std::string_view password) {
 }
 
 void SendMd5Challenge(Connection& line, std::string_view challenge, EmsiEnding ending) {
-  if (challenge.empty()) return;
-  const std::string length = WordToHex(static_cast<uint16_t>(challenge.size()));
-  WriteToLine(line, EmsiFrame(std::string(kSequenceName) + length + std::string(challenge), ending));
+  if (!challenge.empty()) WriteToLine(line, ChallengeSequence(challenge, ending));
 }
 
 bool BeginsMd5Challenge(std::string_view collected) {

@@ -17,7 +17,8 @@ struct Md5Challenges {
   std::string Remote;
 };
 
-// A challenge made of the date and time; empty with NOEMSIMD5.
+// A challenge made of the date and time; empty with NOEMSIMD5. Each is later than the one before, and its sequence
+// holds no "CC", which an FTS-1 caller would take for requests for its first block.
 std::string MakeMd5Challenge();
 
 // What stands in the place of the password in a packet.

@@ -32,6 +32,25 @@ TEST_F(SessionDriverTest, SilenceBehindATsyncStartsFts1) {
   EXPECT_EQ(g_session.Protocol, SessionProtocol::kFts1);
 }
 
+// The challenge goes out before the caller is known, and a caller that speaks only FTS-1 takes "CC" for the two
+// requests for its first block. At each of these times the plain stamp's check digits would hold them (E2CC, CCF3,
+// 2CCA, and 5CC3 with 2CC5 a hundredth later); a later hundredth goes out instead.
+TEST_F(SessionDriverTest, AnFts1CallerHearsNoRequestForItsFirstBlockBeforeItsSync) {
+  const std::pair<int, std::string_view> cases[] = {{390, "<00.1998020304050640-Tolvarend/2>"},
+                                                    {1730, "<00.1998020304050774-Tolvarend/2>"},
+                                                    {4420, "<00.1998020304051043-Tolvarend/2>"},
+                                                    {7730, "<00.1998020304051375-Tolvarend/2>"}};
+  for (const auto& [after_ms, challenge] : cases) {
+    clock_.Set({1998, 2, 3, 4, 5, 6});
+    clock_.AdvanceMs(after_ms);
+    peer_.NewCall();
+    peer_.Await("The Dock").Send(kTsync);
+    ASSERT_TRUE(Answer()) << challenge;
+    EXPECT_EQ(g_session.Type, SessionType::kFts1);
+    EXPECT_THAT(peer_.Heard(), testing::AllOf(HasSubstr(challenge), Not(HasSubstr("CC"))));
+  }
+}
+
 TEST_F(SessionDriverTest, ACallerThatOffersEverythingReachesASystemWithEmsiOff) {
   g_options.NoEmsi = true;
   peer_.Await("The Dock").Send(kEveryOffer).Await("\x05").HangUp();

@@ -80,6 +80,21 @@ TEST_F(EmsiHandshake, AnswersAnMd5CallerByteForByte) {
                            "- Password protected mail session", "  Sent EMSI handshake packet"));
 }
 
+// At 04:05:06.39 the plain stamp's sequence would end in CC, which a caller that speaks only FTS-1 takes for requests;
+// the challenge that goes out instead, a hundredth later, is the one that the caller's digest is checked against.
+TEST_F(EmsiHandshake, TheChallengeThatGoesOutIsTheOneThatIsChecked) {
+  const std::string sent = "**EMSI_MD50021<00.1998020304050640-Tolvarend/2>0A51";
+  clock_.AdvanceMs(390);
+  peer_.Await(sent + "\n" + kReq).Send(kInq).Await(kReq);
+  // The digest of that challenge with SECRET.
+  peer_.Send(Packet{.Password = "<ff2cdb39bd1378ba62b2cadda892b8d5>", .Extensions = kWithMd5}.Bytes()).Await(kAcks);
+  peer_.Await("{EMD5}{[<00.1998020304050640-Tolvarend/2>]}").Await("\r").Send(kAcks);
+
+  ASSERT_TRUE(Answer());
+  EXPECT_TRUE(g_session.SecureSession);
+  EXPECT_THAT(folder_.TakeLog(), HasLine("- Password protected mail session"));
+}
+
 TEST_F(EmsiHandshake, CallsWithAPlainPasswordAndRepeatsOnlyAfterANak) {
   const std::string own_packet =
       "**EMSI_DAT00AF{EMSI}{2:280/10}{secret}{8N1,PUA,HRQ}{ZAP,ZMO,SLK,ZRE,XMA,ARC}{fe}{Tolvarend/2}{2.26}{}"
@@ -114,12 +129,14 @@ TEST_F(EmsiHandshake, ADamagedChallengeIsIgnored) {
 
 TEST_F(EmsiHandshake, ACalledSystemWithoutAPasswordCannotClaimAnotherProtectedAddress) {
   WritePasswords(folder_, {{kAlpha, "secret"}, {{2, 280, 1, 1}, "SECRET"}, {kBravo, "other"}});
+  // A clock that is set back repeats no challenge: the second call's is a hundredth later.
+  const std::string empty_responses[] = {kEmptyResponse, "<CD54745E9E68516E3CD8F6A022CE9772>"};
   for (const bool md5 : {true, false}) {
     for (const bool claims_bravo : {false, true}) {
       clock_.Set({1998, 2, 3, 4, 5, 6});
       peer_.NewCall();
       PeerAnswersWith(md5 ? kPeerChallenge : "", {.Addresses = claims_bravo ? "2:280/1 2:280/2" : "2:280/1 2:280/1.1",
-                                                  .Password = md5 ? kEmptyResponse : "",
+                                                  .Password = md5 ? empty_responses[claims_bravo] : "",
                                                   .Extensions = md5 ? kWithMd5 : ""});
       EXPECT_EQ(CallAlpha(), !claims_bravo) << md5;
       EXPECT_FALSE(g_session.SecureSession);
