@@ -19,6 +19,7 @@ using testing::Not;
 constexpr std::string_view kF2 = "\x1BOQ";
 constexpr std::string_view kF6 = "\x1B[17~";
 constexpr std::string_view kF7 = "\x1B[18~";
+constexpr std::string_view kF8 = "\x1B[19~";
 constexpr std::string_view kF9 = "\x1B[20~";
 constexpr std::string_view kF10 = "\x1B[21~";
 constexpr std::string_view kAltF1 = "\x1B[1;3P";
@@ -222,6 +223,31 @@ TEST_F(ConsoleSystemTest, TheNodelistManagerCompilesWhatTheMailerThenFinds) {
   Do("new\r", "Site: Newcomer");
 }
 
+TEST_F(ConsoleSystemTest, TheHistoryIsExportedUnderTheNameAsItWasTyped) {
+  test::TestStation remote({.Address = "2:280/2"});
+  ASSERT_TRUE(remote.Start(exchange_, "5552"));
+  station_.Post({"--crash", "2:280/2"});
+  Start();
+  ASSERT_TRUE(Await([&] { return station_.Exists("OUTBOUND.HIS"); }));
+  AwaitEndOfCall();
+
+  Do(Alt('o'), "Outbound Mail History");
+  Do(kF8, "Filename: " + station_.Path("OUTBOUND.TXT"));
+  // Ctrl-Y empties the field.
+  terminal_.Type(
+      "\x19"
+      "calls.txt\r");
+  ASSERT_TRUE(Await([&] {
+    const std::string text = station_.Read("calls.txt");
+    return Contains(text, "Rcvd: ") && text.ends_with("-\r\n");
+  }));
+  EXPECT_THAT(station_.Read("calls.txt"),
+              testing::AllOf(HasSubstr(" - Outbound Mail History "), HasSubstr("2:280/2"), HasSubstr("Entries: 1")));
+  const std::vector<std::string> names = station_.List();
+  EXPECT_EQ(std::ranges::count_if(names, [](const std::string& name) { return EqualsIgnoreCase(name, "calls.txt"); }),
+            1);
+}
+
 TEST_F(ConsoleSystemTest, ARingClosesTheMenuAndIsAnswered) {
   Start();
   Do(Alt('m'), "Static queue");
@@ -260,7 +286,7 @@ TEST_F(ConsoleSystemTest, AUserKeyRunsItsProgramsWithTheStationReleased) {
 TEST_F(ConsoleSystemTest, TheSetupProgramsNewConfigurationTakesEffect) {
   Start({}, {"noekbd"});
   DoUntilModemInit(Alt('e'));
-  EXPECT_EQ(station_.CountInLog("QV2.EXE: File not found"), 1);
+  EXPECT_EQ(station_.CountInLog("qv2 (message editor): File not found"), 1);
 
   Install("qv2", "echo \"$@\" > editor-arguments");
   DoUntilModemInit(Alt('e'));
@@ -270,6 +296,32 @@ TEST_F(ConsoleSystemTest, TheSetupProgramsNewConfigurationTakesEffect) {
                           " station.ini > /dev/null\nexit 64");
   DoUntilModemInit(Alt('s'), "ATL2");
   EXPECT_TRUE(terminal_.WaitFor("- 2:280/3"));
+}
+
+TEST_F(ConsoleSystemTest, AMissingCompanionIsLoggedAsWhatItIsAndWhereItWasLookedFor) {
+  Start();
+  const std::string kDown = "\x1B[B";
+  const std::string editor =
+      "\\? [0-9:]+  qv2 \\(message editor\\): File not found\r\n"
+      "\\? [0-9:]+  Looked for qv2 beside qx2 and on the PATH\r\n";
+  const std::string setup =
+      "\\? [0-9:]+  zoderir2 \\(setup program\\): File not found\r\n"
+      "\\? [0-9:]+  Looked for zoderir2 beside qx2 and on the PATH\r\n"
+      "\\? [0-9:]+  This station is set up with qxsetup station.ini\r\n";
+  // The keys, then the items of the Programs menu.
+  for (const std::string& keys : {Alt('e'), Alt('s'), Alt('p') + "\r", Alt('p') + kDown + kDown + "\r"}) {
+    DoUntilModemInit(keys);
+  }
+  EXPECT_THAT(station_.Log(), testing::ContainsRegex(editor + setup + editor + setup));
+  EXPECT_THAT(station_.Log(), testing::AllOf(Not(HasSubstr("QV2")), Not(HasSubstr("ZODERIR"))));
+  // Whole in the activity area.
+  EXPECT_THAT(terminal_.Text(), testing::AllOf(HasSubstr("Looked for zoderir2 beside qx2 and on the PATH"),
+                                               HasSubstr("This station is set up with qxsetup station.ini")));
+
+  // One that is there but cannot be run is named by its path.
+  const std::string unrunnable = station_.Write("zoderir2", "exit 64\n");
+  DoUntilModemInit(Alt('s'));
+  EXPECT_EQ(station_.CountInLog("  " + unrunnable + ": Access denied\r\n"), 1);
 }
 
 TEST_F(ConsoleSystemTest, KeysTypedForTheShellReachItWholeOrNotAtAll) {

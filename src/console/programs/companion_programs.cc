@@ -1,11 +1,14 @@
 #include "console/programs/companion_programs.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/programs/loop_requests.h"
 #include "console/programs/suspension.h"
+#include "foundation/files/file_ops.h"
 #include "foundation/files/kes_error.h"
+#include "foundation/files/paths.h"
 #include "foundation/process/program.h"
 #include "foundation/process/run_program.h"
 #include "foundation/status/event_state.h"
@@ -34,14 +37,30 @@ namespace qx {
 namespace {
 
 struct Companion {
-  std::string_view FileName;
+  std::string_view FileName;  // which also finds `Name`
+  std::string_view Name;      // as an installation has it, and as the operator is told of it
+  std::string_view Purpose;
   ProgramTitle Title;
   ActivityCode Activity;
+  std::string_view Remedy = {};  // a line for the operator when the program is missing
 };
 
-constexpr Companion kMessageEditor{"QV2.EXE", ProgramTitle::kNone, ActivityCode::kMessageEditor};
-constexpr Companion kSetupProgram{"ZODERIR2.EXE", ProgramTitle::kSetup, ActivityCode::kSetupProgram};
-constexpr Companion kNodelistManager{"QXNC2.EXE", ProgramTitle::kNodelistManager, ActivityCode::kNodelistManager};
+constexpr Companion kMessageEditor{.FileName = "QV2.EXE",
+                                   .Name = "qv2",
+                                   .Purpose = "message editor",
+                                   .Title = ProgramTitle::kNone,
+                                   .Activity = ActivityCode::kMessageEditor};
+constexpr Companion kSetupProgram{.FileName = "ZODERIR2.EXE",
+                                  .Name = "zoderir2",
+                                  .Purpose = "setup program",
+                                  .Title = ProgramTitle::kSetup,
+                                  .Activity = ActivityCode::kSetupProgram,
+                                  .Remedy = "This station is set up with qxsetup station.ini"};
+constexpr Companion kNodelistManager{.FileName = "QXNC2.EXE",
+                                     .Name = "qxnc2",
+                                     .Purpose = "nodelist manager",
+                                     .Title = ProgramTitle::kNodelistManager,
+                                     .Activity = ActivityCode::kNodelistManager};
 
 // The bits of the setup program's exit code.
 enum class SetupChange : int { kConfiguration = 0x40, kOutbound = 0x80 };
@@ -52,6 +71,22 @@ std::string SwitchIf(bool on, std::string_view name) { return on ? " /" + std::s
 std::string PathOf(const Companion& program) {
   const std::string beside_mailer = g_environment.ProgramDirectory + std::string(program.FileName);
   return LocateExecutable(beside_mailer) ? beside_mailer : std::string(program.FileName);
+}
+
+// A program in the current directory is found as "./name"; a person is shown which directory that is.
+std::string WhereFound(const std::string& found) {
+  constexpr std::string_view kHere = "./";
+  return found.starts_with(kHere) ? AppendBackslash(CurrentDirectoryPath()) + found.substr(kHere.size()) : found;
+}
+
+// Each line short enough for the activity area. A program that was found but would not start is named by its path.
+void ReportFailedStart(const Companion& program, const std::string& path, KesErrorCode error) {
+  const std::optional<std::string> found = LocateExecutable(path);
+  if (found) return ShowStatus(StatusMode::kActivity, "? " + FileErrorText(WhereFound(*found), error));
+  const std::string name(program.Name);
+  ShowStatus(StatusMode::kActivity, "? " + name + " (" + std::string(program.Purpose) + "): " + KesErrorText(error));
+  ShowStatus(StatusMode::kActivity, "? Looked for " + name + " beside qx2 and on the PATH");
+  if (!program.Remedy.empty()) ShowStatus(StatusMode::kActivity, "? " + std::string(program.Remedy));
 }
 
 // Returns the exit code; 0 after a failure. The modem is left busy.
@@ -69,7 +104,7 @@ int RunCompanion(const Companion& program, std::string_view switches) {
                                                         .ClearScreen = true,
                                                         .NoFallback = true});
   SetProgramTitle(ProgramTitle::kMailer);
-  if (!result.Ran()) ShowStatus(StatusMode::kActivity, "? " + FileErrorText(path, result.Error));
+  if (!result.Ran()) ReportFailedStart(program, path, result.Error);
   ExitIfPortLost();
   return result.Ran() ? result.ExitCode : 0;
 }

@@ -1,16 +1,17 @@
-// The programs of the installation that the console starts. One that cannot be started is logged, and the mailer goes
-// on.
+// The programs of the installation that the console starts, beside qx2 or along PATH. One that cannot be started is
+// logged, a missing one with what it is for and where it was looked for, and the mailer goes on.
 #pragma once
 
 namespace qx {
 
-// QV2.EXE. An exit code other than 0 says that it changed the mail.
+// qv2, the message editor. An exit code other than 0 says that it changed the mail.
 void RunMessageEditor();
 
-// ZODERIR2.EXE. Its exit code says whether the configuration is to be read again, and the outbound mail rescanned.
+// zoderir2, the setup program. Its exit code says whether the configuration is to be read again, and the outbound mail
+// rescanned.
 void RunSetupProgram();
 
-// QXNC2.EXE. A rescan follows, since the nodelist may have changed.
+// qxnc2, the nodelist manager. A rescan follows, since the nodelist may have changed.
 void RunNodelistManager();
 
 }  // namespace qx
