@@ -204,6 +204,41 @@ TEST_F(TerminalSystemTest, TheDialogsSendABatchAndReceiveAFileByXmodem) {
   EXPECT_TRUE(station_.Read("back.txt") == contents);
 }
 
+// Beside each name that is typed lies another that differs from it only in case, which the typed one must not reach.
+TEST_F(TerminalSystemTest, TheTransferFieldsTakeNamesAsTheyWereTyped) {
+  station_.Write("notes.txt", "lower\r\n");
+  station_.Write("NOTES.TXT", "UPPER\r\n");
+  const std::string contents = RandomBytes(128 * 20);
+  station_.Write("up/ONE.TXT", contents);
+  station_.MakeDir("in");
+  station_.MakeDir("IN");
+  StartTerminal();
+  Connect();
+
+  Do(Alt('a'), "Transmit ASCII file");
+  Do("\r" + station_.Path("notes.txt") + "\r", station_.Path("notes.txt"));
+  terminal_.Type("s");
+  EXPECT_TRUE(far_end_->Sees("lower\r\n"));
+
+  // A name in another case still finds the file that exists. What goes on the wire is the sender's own form of the
+  // name.
+  Do(kAltF1, "Protocol (Transmit)");
+  Do("z", "File(s):");
+  Do(station_.Path("up/one.txt") + "\r", "up/ONE.TXT");
+  HandOverTo("rz");
+  terminal_.Type(std::string(kF10));
+  AwaitEndOfTransfer();
+  EXPECT_TRUE(far_files_.Read("one.txt") == contents);
+
+  Do(kAltF2, "Protocol (Receive)");
+  Do("z", "Path:");
+  HandOverTo("sz one.txt");
+  terminal_.Type(station_.Path("in/") + "\r");
+  AwaitEndOfTransfer();
+  EXPECT_THAT(station_.List("in"), testing::ElementsAre("ONE.TXT"));
+  EXPECT_THAT(station_.List("IN"), testing::IsEmpty());
+}
+
 TEST_F(TerminalSystemTest, TwoTerminalsExchangeABatchByEachOfTheOtherProtocols) {
   far_end_.reset();
   TestTerminal far_terminal;
