@@ -239,6 +239,33 @@ TEST_F(TerminalSystemTest, TheTransferFieldsTakeNamesAsTheyWereTyped) {
   EXPECT_THAT(station_.List("IN"), testing::IsEmpty());
 }
 
+// The names that the operator types for new files.
+TEST_F(TerminalSystemTest, TheCaptureAndTheDumpsCreateTheirFilesAsTyped) {
+  station_.MakeDir("saved");
+  StartTerminal();
+  const auto name_file = [&](std::string_view keys, std::string_view offered, std::string_view typed) {
+    Do(keys, "Filename: " + std::string(offered));
+    terminal_.Type(station_.Path(typed) + "\r");
+  };
+
+  name_file(Alt('c'), "SESSION.CAP", "saved/new.cap");
+  Do("ATM2\r", "ATM2");
+  Do(Alt('c'), "Close capture file?");
+  EXPECT_TRUE(Shows(station_.Path("saved/new.cap")));
+  terminal_.Type("\r");
+  ASSERT_TRUE(Await([&] { return Contains(station_.Read("saved/new.cap"), "ATM2"); }));
+
+  Do(Alt('b'), "Del-Remove buffer");
+  name_file("\x1BOR", "SCRLDUMP.TXT", "saved/screen.txt");
+  ASSERT_TRUE(Await([&] { return Contains(station_.Read("saved/screen.txt"), "ATM2") && Shows("Del-Remove buffer"); }));
+  name_file("\x1BOS", "SCRLDUMP.TXT", "saved/buffer.txt");
+  ASSERT_TRUE(Await([&] { return Contains(station_.Read("saved/buffer.txt"), "ATM2") && Shows("Del-Remove buffer"); }));
+  terminal_.Type("\x1B");
+  ASSERT_TRUE(Await([&] { return !Shows("Del-Remove buffer"); }));
+
+  EXPECT_THAT(station_.List("saved"), testing::ElementsAre("buffer.txt", "new.cap", "screen.txt"));
+}
+
 TEST_F(TerminalSystemTest, TwoTerminalsExchangeABatchByEachOfTheOtherProtocols) {
   far_end_.reset();
   TestTerminal far_terminal;
