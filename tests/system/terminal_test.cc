@@ -204,6 +204,68 @@ TEST_F(TerminalSystemTest, TheDialogsSendABatchAndReceiveAFileByXmodem) {
   EXPECT_TRUE(station_.Read("back.txt") == contents);
 }
 
+// Beside each name that is typed lies another that differs from it only in case, which the typed one must not reach.
+TEST_F(TerminalSystemTest, TheTransferFieldsTakeNamesAsTheyWereTyped) {
+  station_.Write("notes.txt", "lower\r\n");
+  station_.Write("NOTES.TXT", "UPPER\r\n");
+  const std::string contents = RandomBytes(128 * 20);
+  station_.Write("up/ONE.TXT", contents);
+  station_.MakeDir("in");
+  station_.MakeDir("IN");
+  StartTerminal();
+  Connect();
+
+  Do(Alt('a'), "Transmit ASCII file");
+  Do("\r" + station_.Path("notes.txt") + "\r", station_.Path("notes.txt"));
+  terminal_.Type("s");
+  EXPECT_TRUE(far_end_->Sees("lower\r\n"));
+
+  // A name in another case still finds the file that exists. What goes on the wire is the sender's own form of the
+  // name.
+  Do(kAltF1, "Protocol (Transmit)");
+  Do("z", "File(s):");
+  Do(station_.Path("up/one.txt") + "\r", "up/ONE.TXT");
+  HandOverTo("rz");
+  terminal_.Type(std::string(kF10));
+  AwaitEndOfTransfer();
+  EXPECT_TRUE(far_files_.Read("one.txt") == contents);
+
+  Do(kAltF2, "Protocol (Receive)");
+  Do("z", "Path:");
+  HandOverTo("sz one.txt");
+  terminal_.Type(station_.Path("in/") + "\r");
+  AwaitEndOfTransfer();
+  EXPECT_THAT(station_.List("in"), testing::ElementsAre("ONE.TXT"));
+  EXPECT_THAT(station_.List("IN"), testing::IsEmpty());
+}
+
+// The names that the operator types for new files.
+TEST_F(TerminalSystemTest, TheCaptureAndTheDumpsCreateTheirFilesAsTyped) {
+  station_.MakeDir("saved");
+  StartTerminal();
+  const auto name_file = [&](std::string_view keys, std::string_view offered, std::string_view typed) {
+    Do(keys, "Filename: " + std::string(offered));
+    terminal_.Type(station_.Path(typed) + "\r");
+  };
+
+  name_file(Alt('c'), "SESSION.CAP", "saved/new.cap");
+  Do("ATM2\r", "ATM2");
+  Do(Alt('c'), "Close capture file?");
+  EXPECT_TRUE(Shows(station_.Path("saved/new.cap")));
+  terminal_.Type("\r");
+  ASSERT_TRUE(Await([&] { return Contains(station_.Read("saved/new.cap"), "ATM2"); }));
+
+  Do(Alt('b'), "Del-Remove buffer");
+  name_file("\x1BOR", "SCRLDUMP.TXT", "saved/screen.txt");
+  ASSERT_TRUE(Await([&] { return Contains(station_.Read("saved/screen.txt"), "ATM2") && Shows("Del-Remove buffer"); }));
+  name_file("\x1BOS", "SCRLDUMP.TXT", "saved/buffer.txt");
+  ASSERT_TRUE(Await([&] { return Contains(station_.Read("saved/buffer.txt"), "ATM2") && Shows("Del-Remove buffer"); }));
+  terminal_.Type("\x1B");
+  ASSERT_TRUE(Await([&] { return !Shows("Del-Remove buffer"); }));
+
+  EXPECT_THAT(station_.List("saved"), testing::ElementsAre("buffer.txt", "new.cap", "screen.txt"));
+}
+
 TEST_F(TerminalSystemTest, TwoTerminalsExchangeABatchByEachOfTheOtherProtocols) {
   far_end_.reset();
   TestTerminal far_terminal;

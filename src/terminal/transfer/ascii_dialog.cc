@@ -101,7 +101,7 @@ void AsciiDialog::Change(Row row) {
 
 void AsciiDialog::EditFileName() {
   EditResult typed{.Text = OfferedPathText(g_settings.FileName)};
-  while ((typed = EditValue(kFile, kNameLength, kFileNameChars, typed.Text)).Entered()) {
+  while ((typed = EditValue(kFile, kNameLength, kPathChars, typed.Text)).Entered()) {
     const std::string name =
         ExpandPathName(NormaliseFileMask(ExpandMacros(AcceptedPath(g_settings.FileName, typed.Text))));
     const std::optional<std::string> chosen =
@@ -122,7 +122,7 @@ EditResult AsciiDialog::EditValue(Row row, int length, const CharSet& allowed, s
   return EditLine({.Column = InsideFrame().ColumnOnScreen(kValueColumn),
                    .Row = InsideFrame().RowOnScreen(InsideRow(row)),
                    .MaxLen = length,
-                   .Options = EditFlag::kUpcase | EditFlag::kEscCancels,
+                   .Options = EditFlag::kEscCancels,
                    .Allowed = allowed},
                   CutText(text, static_cast<size_t>(length)));
 }

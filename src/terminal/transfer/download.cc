@@ -41,8 +41,7 @@ bool Downloader::AskForDirectory(TerminalProtocol protocol, bool fresh) {
                     {"Enter path where received files should be stored. Press " + Highlighted("F10") + " to access the",
                      "directory browser"});
   for (std::string path = directory_;; fresh = false) {
-    const EditResult typed =
-        window.Edit(OfferedPathText(path), kMaxPathLength, kFileNameChars - "*?", fresh, {Key::kF10});
+    const EditResult typed = window.Edit(OfferedPathText(path), kMaxPathLength, kPathChars - "*?", fresh, {Key::kF10});
     if (typed.Cancelled()) return false;
     path = AcceptedPath(path, typed.Text);
     const std::optional<std::string> chosen =

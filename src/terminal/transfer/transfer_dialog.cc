@@ -96,7 +96,7 @@ PathWindow::PathWindow(std::string_view title, std::string_view label, std::init
 
 EditResult PathWindow::Edit(std::string_view text, int length, const CharSet& allowed, bool fresh,
                             std::vector<Key> end_keys) {
-  Flags<EditFlag> options = EditFlag::kUpcase | EditFlag::kEscCancels;
+  Flags<EditFlag> options = EditFlag::kEscCancels;
   options.Set(EditFlag::kKeepText, !fresh);
   return EditLine({.Column = window_.ColumnOnScreen(field_column_),
                    .Row = window_.RowOnScreen(kFieldRow),

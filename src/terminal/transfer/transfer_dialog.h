@@ -38,7 +38,8 @@ class PathWindow {
  public:
   PathWindow(std::string_view title, std::string_view label, std::initializer_list<std::string> hints);
 
-  // The first character typed replaces a `fresh` text, one that comes from the configuration.
+  // The first character typed replaces a `fresh` text, one that comes from the configuration. What is typed keeps its
+  // case, so that a new name is created as it was typed.
   EditResult Edit(std::string_view text, int length, const CharSet& allowed, bool fresh,
                   std::vector<Key> end_keys = {});
 

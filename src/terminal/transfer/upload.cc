@@ -28,7 +28,7 @@ EditResult EditBatchField(const std::string& title, const std::string& text, boo
   PathWindow window(title, "File(s):",
                     {"Enter one or more filenames. If more than one filename is specified, they",
                      "will be processed in sequence when you press " + Highlighted("F10") + " to exit."});
-  return window.Edit(text, kBatchFieldLength, kFileNameChars | " ", fresh);
+  return window.Edit(text, kBatchFieldLength, kPathChars | " ", fresh);
 }
 
 EditResult EditSingleField(const std::string& title, const std::string& text, bool fresh) {
@@ -36,7 +36,7 @@ EditResult EditSingleField(const std::string& title, const std::string& text, bo
       title, "Filename:",
       {"Enter filemask or a complete filename. You will only be allowed to choose",
        "one file because the selected protocol is not a batch protocol and thus", "cannot handle multiple files."});
-  return window.Edit(ReplaceChar(text, ' ', '_'), kSingleFieldLength, kFileNameChars, fresh);
+  return window.Edit(ReplaceChar(text, ' ', '_'), kSingleFieldLength, kPathChars, fresh);
 }
 
 FileNames ChooseBatch(const std::string& title, const std::string& typed) {
