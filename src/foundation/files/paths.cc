@@ -126,7 +126,7 @@ std::string ExpandPathName(std::string_view path) {
   } else if (!Contains(directory, ':') && directory != "\\" && !directory.starts_with("\\\\")) {
     directory.insert(0, directory.starts_with('\\') ? RootDrive() : AppendBackslash(CurrentDirectoryPath()));
   }
-  std::string full = UpperCaseStr(AppendBackslash(directory)) + FileNamePart(path);
+  std::string full = AppendBackslash(directory) + FileNamePart(path);
   if (full.ends_with('\\')) full.pop_back();
   return full;
 }

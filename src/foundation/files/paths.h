@@ -53,7 +53,8 @@ std::string OfferedPathText(std::string_view path);
 // What such a field gives back: the offered path itself when it was accepted as shown, else the text as typed.
 std::string AcceptedPath(std::string_view offered, std::string_view typed);
 
-// The full path, its directory part in upper case, without a separator at the end.
+// The full path, without a separator at the end. What was typed keeps its case: of two directories that differ only in
+// case, it names the one that was typed.
 std::string ExpandPathName(std::string_view path);
 
 // The full, upper-case mask. A relative one lies below `base_directory`, else the current one; a directory gets "*",

@@ -8,6 +8,7 @@
 #include "foundation/files/same_path.h"
 #include "foundation/input/keyboard.h"
 #include "foundation/text/strings.h"
+#include "platform/host_path.h"
 #include "support/file_faults.h"
 #include "support/screen_checks.h"
 #include "support/temp_dir.h"
@@ -76,7 +77,7 @@ TEST_F(FileDialogTest, PromptOpensThePickerForAnEmptyFieldADirectoryOrAMask) {
   operator_.Type("*.txt").Press(kEnter).Sees("a.txt").Press(kEsc);
   operator_.Type("sub/").Press(kEnter).Sees("c.txt").Press(kF4).Press(kEnd).Type("new.txt").Press(kEnter);
   ASSERT_TRUE(prompt.Run());
-  EXPECT_EQ(prompt.Name(), Full("sub\\") + "new.txt");
+  EXPECT_EQ(HostPath(prompt.Name()), dir_.Path() + "sub/new.txt");
   EXPECT_THAT(dir_.List("sub"), ElementsAre("c.txt"));
   EXPECT_THAT(dir_.List(), ElementsAre("a.txt", "b.zip", "sub"));
 }
@@ -118,6 +119,19 @@ TEST_F(FileDialogTest, PromptRefusesTheConsoleCreatesANewFileAndReportsFailures)
   EXPECT_FALSE(prompt.File().IsOpen());
 }
 
+TEST_F(FileDialogTest, PromptCreatesANewFileInTheDirectoryAsItWasTyped) {
+  dir_.MakeDir("in");
+  dir_.MakeDir("IN");
+  for (const std::string directory : {"in", "IN"}) {
+    FileNamePrompt prompt(PromptFlag::kOutput, "", "Capture");
+    prompt.SetOpenMode(kUpdateDenyWrite);
+    operator_.Type(directory + "/New.cap").Press(kEnter);
+    ASSERT_TRUE(prompt.Run());
+    EXPECT_EQ(prompt.Outcome(), PromptOutcome::kCreated);
+    EXPECT_THAT(dir_.List(directory), ElementsAre("New.cap")) << directory;
+  }
+}
+
 TEST_F(FileDialogTest, PromptOffersItsPathAsTheHostSpellsItAndTakesItBackEditedOrNot) {
   dir_.MakeDir("Mixed");
   const std::string offered = Full("MIXED\\SESSION.CAP");
@@ -140,7 +154,10 @@ TEST_F(FileDialogTest, PromptOffersItsPathAsTheHostSpellsItAndTakesItBackEditedO
     for (const Key key : test.Edit) operator_.Press(key);
     operator_.Type(test.Typed).Press(kEnter);
     ASSERT_TRUE(prompt.Run());
-    EXPECT_EQ(prompt.Name(), test.Edit.empty() ? offered : Full("MIXED\\") + test.Created);
+    if (test.Edit.empty()) {
+      EXPECT_EQ(prompt.Name(), offered);
+    }
+    EXPECT_EQ(HostPath(prompt.Name()), dir_.Path() + "Mixed/" + test.Created);
     EXPECT_EQ(prompt.Outcome(), PromptOutcome::kCreated);
     EXPECT_TRUE(KesFileClose(prompt.File()));
     EXPECT_THAT(dir_.List("Mixed"), ElementsAre(test.Created));

@@ -55,8 +55,8 @@ TEST(Paths, MasksAreCompletedFromTheCurrentDirectory) {
   dir.MakeDir("in");
   ASSERT_TRUE(ChangeDirectory(dir.Path()));
   const std::string here = UpperCaseStr(CurrentDirectoryPath());
-  EXPECT_EQ(ExpandPathName("sub/file.txt"), here + "\\SUB\\file.txt");
-  EXPECT_EQ(ExpandPathName("/tmp/"), "C:\\TMP");
+  EXPECT_EQ(ExpandPathName("sub/file.txt"), CurrentDirectoryPath() + "\\sub\\file.txt");
+  EXPECT_EQ(ExpandPathName("/tmp/"), "C:\\tmp");
   EXPECT_EQ(ExpandFileMask("in"), here + "\\IN\\*.*");
   EXPECT_EQ(ExpandFileMask("file", "C:\\WORK\\", ".PKT"), "C:\\WORK\\FILE.PKT");
   EXPECT_EQ(ExpandFileMask("/in/"), "C:\\IN\\*.*");
