@@ -53,21 +53,17 @@ std::string AttachedFileNames(std::string_view subject) {
 }
 
 // The files of an update request, each by its name alone, in their order, and each password as it was written: a
-// password is no path, so a colon or a backslash in it stays. The words are read as the request list reads them.
+// password is no path, so a colon or a backslash in it stays.
 std::string UpdateRequestNames(std::string_view subject) {
-  const std::vector<std::string> words = SplitWords(subject, " ");
   std::string names;
-  for (size_t i = 0; i < words.size(); ++i) {
-    std::string_view word = words[i];
-    std::string password;
-    if (i + 1 < words.size() && words[i + 1].front() == kRequestPasswordMark) {
-      password = " " + words[++i];
-    } else if (const size_t comma = word.find(','); comma != std::string_view::npos) {
-      password = word.substr(comma);
-      word = word.substr(0, comma);
+  for (const SubjectRequest& request : SplitRequestSubject(subject, " ")) {
+    const std::string name = FileNamePart(request.Name);
+    if (name.empty()) continue;
+    names += (names.empty() ? "" : " ") + name;
+    if (request.Password) {
+      names +=
+          (request.PasswordAfterComma ? std::string(",") : std::string{' ', kRequestPasswordMark}) + *request.Password;
     }
-    const std::string name = FileNamePart(word);
-    if (!name.empty()) names += (names.empty() ? "" : " ") + name + password;
   }
   return names;
 }

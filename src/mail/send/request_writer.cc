@@ -45,19 +45,27 @@ std::optional<UnixTime> NewestLocalTime(std::string_view mask, const std::string
   return std::nullopt;
 }
 
-bool RequestWriter::WriteSubject(const NetAddress& remote, std::string_view subject, RequestType type) {
-  const std::vector<std::string> words = SplitWords(subject);
-  if (!words.empty() && !OpenList(remote)) return false;
+std::vector<SubjectRequest> SplitRequestSubject(std::string_view subject, const CharSet& delimiters) {
+  const std::vector<std::string> words = SplitWords(subject, delimiters);
+  std::vector<SubjectRequest> requests;
   for (size_t i = 0; i < words.size(); ++i) {
-    std::string_view name = words[i];
-    std::optional<std::string_view> password;
+    SubjectRequest& request = requests.emplace_back(SubjectRequest{.Name = words[i]});
     if (i + 1 < words.size() && words[i + 1].front() == kRequestPasswordMark) {
-      password = std::string_view(words[++i]).substr(1);
-    } else if (const size_t comma = name.find(','); comma != std::string_view::npos) {
-      password = name.substr(comma + 1);
-      name = name.substr(0, comma);
+      request.Password = words[++i].substr(1);
+    } else if (const size_t comma = request.Name.find(','); comma != std::string::npos) {
+      request.Password = request.Name.substr(comma + 1);
+      request.PasswordAfterComma = true;
+      request.Name.erase(comma);
     }
-    if (!Write(name, password, type)) return false;
+  }
+  return requests;
+}
+
+bool RequestWriter::WriteSubject(const NetAddress& remote, std::string_view subject, RequestType type) {
+  const std::vector<SubjectRequest> requests = SplitRequestSubject(subject);
+  if (!requests.empty() && !OpenList(remote)) return false;
+  for (const SubjectRequest& request : requests) {
+    if (!Write(request.Name, request.Password, type)) return false;
   }
   return true;
 }

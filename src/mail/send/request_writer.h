@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/status/status_line.h"
+#include "foundation/text/char_set.h"
 #include "foundation/text/net_address.h"
 #include "mail/send/request_list_file.h"
 
@@ -20,6 +22,17 @@ enum class RequestForm {
 // Begins a password that is a word of its own behind its name in a request message's subject.
 inline constexpr char kRequestPasswordMark = '!';
 
+// One name of a request message's subject, with its password: "NAME !PASSWORD" or "NAME,PASSWORD".
+struct SubjectRequest {
+  std::string Name;
+  std::optional<std::string> Password;
+  bool PasswordAfterComma = false;
+};
+
+// The names of a request message's subject, in their order.
+std::vector<SubjectRequest> SplitRequestSubject(std::string_view subject,
+                                                const CharSet& delimiters = kBlankAndControls);
+
 enum class RequestType : char {
   kPlain = 1,
   kUpdate = 2,  // The name is a local path or mask; only files newer than its newest match are wanted.
@@ -31,7 +44,7 @@ class RequestWriter {
  public:
   RequestWriter(RequestForm form, StatusMode mode) : form_(form), mode_(mode) {}
 
-  // The names in a message's subject, each with an optional password: "NAME !PASSWORD" or "NAME,PASSWORD".
+  // The names in a message's subject, each with an optional password.
   [[nodiscard]] bool WriteSubject(const NetAddress& remote, std::string_view subject, RequestType type);
 
   // The request of a static-queue entry. A name with a directory is an update request.
