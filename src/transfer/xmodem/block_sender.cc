@@ -205,13 +205,18 @@ class BlockSender {
   void HandleResync() {
     line_->PurgeOutput();
     const std::optional<int64_t> block = ReceiveResyncPacket(line_);
-    if (!block) {
+    // Behind the end, a receiver that had the file would have said so at its start. Later it can only be a miscount,
+    // and the file is not safe there until the receiver answers the EOT.
+    const bool at_start = read_position_ == 0 && !eot_sent_;
+    if (block > eot_block_ && !at_start)
+      LogTransferDetail(line_.Session(), "Invalid RESYNC: " + std::to_string(*block));
+    if (!block || (*block > eot_block_ && !at_start)) {
       line_.Write(ascii::kNak);
+      window_.AwaitDirection();
       return;
     }
 
-    // Once data or EOT has gone, the receiver only lacks the EOT; the file is not safe there until it answers that.
-    skipped_ = *block > eot_block_ || (*block == eot_block_ && read_position_ == 0 && !eot_sent_);
+    skipped_ = *block >= eot_block_ && at_start;
     const int64_t offset = BlockOffset(*block);
     if (skipped_) {
       LogReceiverSkip(line_.Session(), file_.Path());

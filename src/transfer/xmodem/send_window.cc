@@ -40,9 +40,15 @@ SendWindow::Event SendWindow::TakeNumber(uint8_t number) {
 
   const int behind = WireNumber(next_ - number);
   const int64_t block = next_ - behind;
-  const bool usable = block >= 0 && behind < kBlockNumberReach;
+  // In Overdrive nothing says how far behind the receiver is. Once it may be as much as a lap, the number can name
+  // another block than the one it asks for.
+  const bool placeable = !InOverdrive() || next_ - acknowledged_ <= kBlockNumberReach;
+  const bool usable = block >= 0 && behind < kBlockNumberReach && placeable;
   numbered_ = numbered_ || usable;
-  if (usable) next_ = block;
+  if (usable) {
+    next_ = block;
+    awaiting_direction_ = false;
+  }
   sliding_ = usable && errors_ < kErrorsThatStopSliding;
   return sliding_ ? Event::kNumberedAnswer : Event::kNone;
 }
@@ -95,6 +101,7 @@ SendWindow::Event SendWindow::TakeControl(uint8_t byte) {
       return Event::kNone;
     case ascii::kNak:
     case kCrcRequest:
+      AwaitDirection();  // what is still queued is dropped
       answer_ = Answer::kRequest;
       number_.reset();
       ++errors_;
@@ -119,6 +126,7 @@ void SendWindow::Resync(int64_t block) {
   numbered_ = sliding_ = true;
   answer_ = Answer::kNone;
   number_.reset();
+  awaiting_direction_ = false;
   next_ = block;
   acknowledged_ = block - 1;
   eot_.reset();

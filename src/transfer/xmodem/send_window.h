@@ -26,7 +26,7 @@ class SendWindow {
 
   Event Take(uint8_t byte);
 
-  bool Full() const { return !InOverdrive() && next_ > acknowledged_ + Size(); }
+  bool Full() const { return awaiting_direction_ || (!InOverdrive() && next_ > acknowledged_ + Size()); }
   void NoteBlockSent() { ++next_; }
   void NoteEotSent() { eot_ = next_++; }
   // Takes the ACK that kEndOrBlock left open for the EOT's, or, when more ACKs follow it, for the block's.
@@ -35,6 +35,9 @@ class SendWindow {
   void GiveUpHeader();
   // Goes on with `block`, as a RESYNC packet asks.
   void Resync(int64_t block);
+  // A request came that could not be taken. In Overdrive the blocks that it dropped from the queue are gone without
+  // a word, so nothing more goes out until the receiver says where to go on.
+  void AwaitDirection() { awaiting_direction_ = awaiting_direction_ || InOverdrive(); }
 
   int64_t Next() const { return next_; }
   // The last block that the receiver has acknowledged, or that Overdrive takes for delivered.
@@ -64,6 +67,7 @@ class SendWindow {
   bool overdrive_;
   bool numbered_ = false;  // the receiver has shown that it speaks SEAlink
   bool sliding_ = false;
+  bool awaiting_direction_ = false;
   int errors_ = 0;
   int numbered_acks_ = 0;
   Answer answer_ = Answer::kNone;  // whose number may follow

@@ -98,5 +98,21 @@ TEST(XmodemSendWindowTest, AnAckWithTheEotsNumberBeforeAnyOtherIsSettledByWhatFo
   }
 }
 
+// In Overdrive nothing tells the sender how far behind the receiver is. Once that may be a lap, the number of a request
+// can name the block one lap on, so it is not taken; and what the request dropped from the queue is not skipped:
+// nothing more goes out until the receiver says where to go on.
+TEST(XmodemSendWindowTest, InOverdriveANumberedRequestIsTakenOnlyWhileItNamesOneBlock) {
+  for (const auto& [sent, asked, taken] : {std::tuple(100, 60, true), {300, 290, false}, {300, 44, false}}) {
+    SCOPED_TRACE(asked);
+    SendWindow window = AfterHeader(38400, true);
+    while (window.Next() <= sent) window.NoteBlockSent();
+    Answer(window, 'C', asked);
+    EXPECT_EQ(window.Next(), taken ? asked : sent + 1);
+    EXPECT_EQ(window.Full(), !taken);
+    window.Resync(asked);
+    EXPECT_FALSE(window.Full());
+  }
+}
+
 }  // namespace
 }  // namespace qx::test

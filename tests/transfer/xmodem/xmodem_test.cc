@@ -6,6 +6,8 @@
 #include "foundation/files/file_ops.h"
 #include "foundation/process/program.h"
 #include "foundation/status/call_state.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/numbers.h"
 #include "foundation/text/strings.h"
 #include "foundation/time/deadline.h"
 #include "mail/send/session_transfer.h"
@@ -38,9 +40,103 @@ std::string DataBlock(int64_t number, char fill) {
   return std::string(AsText(EncodeBlock(1, number, data, BlockCheck::kCrc)));
 }
 
+// The SEAlink ACKs of the header and of every block up to `last`.
+std::string AllAcknowledged(int64_t last) {
+  std::string answers;
+  for (int64_t block = 0; block <= last; ++block)
+    answers += std::string{'\6', static_cast<char>(block), static_cast<char>(~block)};
+  return answers;
+}
+
 std::string SeaLinkHeader(const HeaderBlock& header) {
   return std::string(AsText(EncodeBlock(1, 0, header.Encode(HeaderForm::kSeaLink), BlockCheck::kCrc)));
 }
+
+// A SEAlink sender in Overdrive that refuses a damaged request with NAK and streams on, as some do. It goes back only
+// to a block that a good request names, within the reach of a number for a numbered one.
+class StreamingSender {
+ public:
+  static constexpr int64_t kGiveUpMs = 600'000;
+
+  StreamingSender(LineEnd& line, std::string_view data) : line_(line), data_(data) {}
+
+  // From the receiver's first request on.
+  void Run() {
+    const HeaderBlock header{.File = {.Name = "a", .Size = static_cast<int64_t>(data_.size()), .Time = kTestFileTime},
+                             .Program = "STREAMING",
+                             .OverdriveOffered = true,
+                             .ResyncSupported = true};
+    line_.Say(SeaLinkHeader(header));
+    const int64_t eot = BlockCount(static_cast<int64_t>(data_.size())) + 1;
+    const int64_t limit = NowMs() + kGiveUpMs;
+    while (line_.Carrier() && !done_ && NowMs() < limit) {
+      TakeAnswers(eot);
+      if (!queued_.empty()) {
+        queued_.erase(0, line_.Offer(AsBytes(queued_)));
+        line_.WaitForRoom();
+      } else if (next_ < eot) {
+        BlockData data;
+        data.fill(ascii::kSub);
+        const std::string_view part = data_.substr(static_cast<size_t>(BlockOffset(next_)), kBlockSize);
+        std::ranges::copy(part, data.begin());
+        queued_ = AsText(EncodeBlock(ascii::kSoh, next_++, data, BlockCheck::kCrc));
+      } else if (next_ == eot) {
+        queued_ = "\4";
+        ++next_;
+      } else {
+        line_.WaitForInput();
+      }
+    }
+  }
+
+ private:
+  // Acts on whole answers; what may still be cut off waits for more.
+  void TakeAnswers(int64_t eot) {
+    const std::span<const uint8_t> waiting = line_.Peek();
+    input_.append(AsText(waiting));
+    line_.Consume(waiting.size());
+    while (!input_.empty()) {
+      const auto first = static_cast<uint8_t>(input_[0]);
+      if (first == ascii::kSyn) {
+        const size_t etx = input_.find('\3');
+        if (etx == std::string::npos || input_.size() < etx + 3) return;
+        const std::string packet = input_.substr(0, etx + 3);
+        input_.erase(0, etx + 3);
+        const std::optional<int64_t> block = ParseInteger(packet.substr(1, etx - 1));
+        if (block && packet == AsText(EncodeResyncPacket(*block))) {
+          GoBack(*block, true);
+        } else {
+          line_.Say("\025");
+        }
+      } else if (first == ascii::kAck || first == ascii::kNak || first == kCrcRequest) {
+        if (input_.size() < 3) return;
+        const auto number = static_cast<uint8_t>(input_[1]);
+        const bool numbered = static_cast<uint8_t>(input_[2]) == Complement(number);
+        input_.erase(0, numbered ? 3 : 1);
+        if (!numbered) continue;
+        const int64_t behind = WireNumber(next_ - number);
+        if (first == ascii::kAck && next_ > eot && number == WireNumber(eot)) done_ = true;
+        if (first != ascii::kAck && behind < kBlockNumberReach) GoBack(next_ - behind, false);
+      } else {
+        input_.erase(0, 1);
+      }
+    }
+  }
+
+  void GoBack(int64_t block, bool resync) {
+    line_.PurgeOutput();
+    queued_.clear();
+    if (resync) line_.Say("\6");
+    next_ = block;
+  }
+
+  LineEnd& line_;
+  std::string_view data_;
+  std::string input_;
+  std::string queued_;
+  int64_t next_ = 1;
+  bool done_ = false;
+};
 
 class XmodemTest : public testing::Test {
  protected:
@@ -141,6 +237,60 @@ TEST_F(XmodemTest, SeaLinkRecoversFromNoise) {
     Transfer({{path}});
     EXPECT_TRUE(received_ && station_.Received("A") == data_);
     EXPECT_THAT(station_.TakeLog(), HasSubstr(c.Recovery));
+    station_.Files.Remove("in/A");
+  }
+}
+
+// The line damages a block and then the request for it again. Every block of the file must land in its own place,
+// although the stream that goes on meanwhile carries the same numbers one lap on.
+TEST_F(XmodemTest, ADamagedRequestNeverBringsABlockFromAnotherLap) {
+  const std::string data = RandomBytes(600 * kBlockSize + 17);
+  const std::string path = station_.Outgoing("a", data);
+  const struct {
+    const char* Form;
+    bool NoResync;
+    bool NoSlo;
+    bool StreamsOn;
+  } cases[] = {
+      {"RESYNC", false, false, false},
+      {"numbered NAK", true, false, false},
+      {"no Overdrive", false, true, false},
+      {"RESYNC, a sender that streams on", false, false, true},
+      {"numbered NAK, a sender that streams on", true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Form);
+    g_options.NoResync = c.NoResync;
+    g_options.NoSlo = c.NoSlo;
+    RestartReceivedList();
+    bool request_due = false;
+    bool request_hit = false;
+    call_.Sender.Noise = [&](size_t index, char byte) {
+      if (index != 150 * kCrcBlockLength + 60) return std::string(1, byte);
+      request_due = true;
+      return std::string(1, static_cast<char>(~byte));
+    };
+    // The byte behind the first SYN or "C" that follows: a digit of the RESYNC packet, or the number of the request.
+    call_.Receiver.Noise = [&](size_t, char byte) {
+      if (request_hit && request_due) {
+        request_due = false;
+        return std::string(1, static_cast<char>(byte ^ 0x40));
+      }
+      request_hit = request_due && (byte == '\26' || byte == 'C');
+      return std::string(1, byte);
+    };
+    if (c.StreamsOn) {
+      ReceiveFrom([&](LineEnd& line) {
+        StreamingSender(line, data).Run();
+        if (line.ReadThrough("C").ends_with('C')) line.Say("\4");
+      });
+    } else {
+      Transfer({{path}});
+      EXPECT_THAT(outcomes_, ElementsAre(SendOutcome::kSent));
+    }
+    EXPECT_TRUE(received_);
+    EXPECT_TRUE(station_.Received("A") == data) << "the file arrives byte for byte";
+    EXPECT_THAT(station_.TakeLog(), AllOf(HasSubstr("% CRC error, block #150"), HasSubstr("* Rcvd ")));
     station_.Files.Remove("in/A");
   }
 }
@@ -408,24 +558,58 @@ TEST_F(XmodemTest, BadResyncPacketsAreRefused) {
   });
 }
 
-TEST_F(XmodemTest, ThreeUnansweredResyncRoundsFail) {
+// A sender that streamed on after refusing a RESYNC would bury the receiver's next request under blocks that it cannot
+// use. So after a refusal in Overdrive it falls silent until it is told where to go on. Behind the end of the file,
+// in its middle, is no place to go on from: only a receiver that has the whole file says so, at the start.
+TEST_F(XmodemTest, ARefusedResyncStopsTheStreamUntilARequestThatCanBeTaken) {
+  SendTo({station_.Outgoing("a", data_)}, [&](LineEnd& line) {
+    TakeHeader(line);
+    line.Read(20 * kCrcBlockLength);
+    std::string damaged(AsText(EncodeResyncPacket(5)));
+    damaged[1] = 'x';
+    for (const std::string& refused : {damaged, std::string(AsText(EncodeResyncPacket(5000)))}) {
+      line.Say(refused);
+      DelayTenths(20);
+      EXPECT_THAT(call_.Sender.Sent, testing::EndsWith("\025")) << "the NAK is its last word";
+      const size_t silent_from = call_.Sender.Sent.size();
+      DelayTenths(100);
+      EXPECT_EQ(call_.Sender.Sent.size(), silent_from);
+      line.PurgeInput();
+    }
+    line.Say(AsText(EncodeResyncPacket(5)));
+    EXPECT_EQ(line.ReadThrough(DataBlock(5, 'x').substr(0, 3)), "\6\1\5\xFA"s);
+    line.Say("\030\030");
+  });
+  EXPECT_THAT(outcomes_, ElementsAre(SendOutcome::kFailed));
+  EXPECT_THAT(station_.TakeLog(), AllOf(HasSubstr("% Bad character in RESYNC packet"),
+                                        HasSubstr("% Invalid RESYNC: 5000"), Not(HasSubstr("skip"))));
+}
+
+TEST_F(XmodemTest, UnansweredResyncPacketsGiveTheFileUpAfterAMinute) {
   station_.Unfinished("A", std::string(1000, 'x'));
   ReceiveFrom([](LineEnd& line) { line.Say(SeaLinkHeader({{"a", 2000, kTestFileTime}, "", false, true})); });
   EXPECT_FALSE(received_);
-  EXPECT_EQ(call_.CallSeconds(), 90);
+  EXPECT_EQ(call_.CallSeconds(), 60);
   EXPECT_THAT(call_.Receiver.Sent, HasSubstr("\0268\3"));
   EXPECT_THAT(station_.TakeLog(), AllOf(HasSubstr("% Resuming from 896"), HasSubstr("% No ACK for RESYNC packet")));
 }
 
+// Without RESYNC a numbered request is the only way back, and a sender can place one only while our ACKs show that it
+// is less than a lap ahead: so then Overdrive is not taken up.
 TEST_F(XmodemTest, GapAcrossTheWrapOfTheBlockNumberIsNoticed) {
-  ReceiveFrom([](LineEnd& line) {
-    line.Say(SeaLinkHeader({{"a", 1'000'000}, "", true}));
-    for (int block = 1; block < 255; ++block) line.Say(DataBlock(block, 'x'));
-    line.Say(DataBlock(256, 'x'));
-    EXPECT_EQ(line.Read(6), "\6\0\xFF"s + "C\xFF\0"s);
-    EXPECT_LT(NowMs(), 12'000) << "asked for at once, not after a time-out";
-    line.HangUp();
-  });
+  for (const bool resync : {true, false}) {
+    SCOPED_TRACE(resync);
+    ReceiveFrom([&](LineEnd& line) {
+      line.Say(SeaLinkHeader({{"a", 1'000'000}, "", true, resync}));
+      for (int block = 1; block < 255; ++block) line.Say(DataBlock(block, 'x'));
+      line.Say(DataBlock(256, 'x'));
+      const std::string request = resync ? std::string(AsText(EncodeResyncPacket(255))) : "C\xFF\0"s;
+      const std::string answers = line.ReadThrough(request);
+      EXPECT_EQ(answers, resync ? "\6\0\xFF"s + request : AllAcknowledged(254) + request);
+      EXPECT_LT(call_.CallSeconds(), 12) << "asked for at once, not after a time-out";
+      line.HangUp();
+    });
+  }
 }
 
 TEST_F(XmodemTest, MacFlowHoldsTheOutputAndAcknowledgementsEndOverdrive) {
