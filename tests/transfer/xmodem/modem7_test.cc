@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         Strike{"CharacterBecomesU", true, "\6READ", "u", true},
         Strike{"CharacterBecomesAnother", true, "\6READ", "N", true},
         Strike{"CharacterAckLost", false, "\25\6\6\6", "", true},
+        // The sender hears an ACK where the receiver asked for the name.
         Strike{"NakBecomesAck", false, "\25", "\6", true},
         Strike{"ChecksumDamaged", false, "\6\6\6\6\6\6\6\6\6\6\6h", "\x77", true},
         // The sender goes on to the file, the receiver asks for the name again and must not hear it in the header.
