@@ -45,8 +45,9 @@ std::optional<SendOutcome> OutgoingFile::Open(std::string_view path) {
 }
 
 bool OutgoingFile::Seek(int64_t position) {
-  if (position >= 0 && KesFileSeek(file_, position) == position) return true;
-  LogFileError(session_, path_, position < 0 ? KesErrorCode::kSeekError : LastKesError);
+  const bool within = position >= 0 && position <= size_;
+  if (within && KesFileSeek(file_, position) == position) return true;
+  LogFileError(session_, path_, within ? LastKesError : KesErrorCode::kSeekError);
   return false;
 }
 

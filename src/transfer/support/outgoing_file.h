@@ -20,6 +20,7 @@ class OutgoingFile {
   // None when the file is open; otherwise how its send ends. A device is passed over as if it had been sent.
   [[nodiscard]] std::optional<SendOutcome> Open(std::string_view path);
 
+  // Nothing lies beyond the end: a peer that asks for a position there has some other file.
   [[nodiscard]] bool Seek(int64_t position);
   // Fills less than `buffer` only at the end of the file.
   [[nodiscard]] std::optional<size_t> Read(std::span<uint8_t> buffer);

@@ -21,6 +21,7 @@ constexpr int kCharacterAckTenths = 70;
 constexpr int kChecksumTenths = 60;
 
 constexpr int kMaxNaks = 20;
+constexpr int kQuietTenths = 5;
 constexpr int kNakAnswerTenths = 50;
 constexpr int kCharacterTenths = 15;
 constexpr int kChecksumAckTenths = 20;
@@ -123,6 +124,9 @@ bool SendModem7Name(TransferLine& line, std::string_view name) {
 std::optional<std::string> ReceiveModem7Name(TransferLine& line) {
   const Deadline limit = SetDeadline(kExchangeTenths);
   for (int naks = 0; naks < kMaxNaks && !DeadlinePassed(limit) && !line.Broken(); ++naks) {
+    // A sender that has taken a name we did not hear it accept answers our NAK with a block, in which an ACK or an EOT
+    // must not pass for its answer to the next one.
+    line.DropUntilQuiet(kQuietTenths, limit);
     line.Write(ascii::kNak);
     const std::optional<uint8_t> answer = line.Read(SetDeadline(kNakAnswerTenths));
     if (answer == ascii::kEot) return "";

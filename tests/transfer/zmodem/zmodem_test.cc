@@ -296,6 +296,31 @@ TEST_F(ZmodemTest, ReceiverThatStartsAgainInMidFileHasNotGotIt) {
   EXPECT_THAT(station_.TakeLog(), Not(HasSubstr("* Sent")));
 }
 
+// A receiver that asks for more than the file holds has another file of that name, and has none of ours.
+TEST_F(ZmodemTest, PositionBeyondTheEndIsNoDelivery) {
+  const std::string path = station_.Outgoing("a", data_);
+  for (const bool in_mid_file : {false, true}) {
+    SCOPED_TRACE(in_mid_file);
+    SendTo({{path}}, [&](Peer& peer) {
+      peer.Out.SendHexHeader(Frame::kRInit);
+      peer.Await(Frame::kFile);
+      peer.In.ReceiveData();
+      if (in_mid_file) {
+        peer.Out.SendHexHeader(Frame::kRPos);
+        peer.Await(Frame::kData);
+      }
+      peer.Out.SendHexHeader(Frame::kRPos, data_.size() + 1);
+      // Whatever end of file comes is taken at its word.
+      for (Frame frame = Frame::kData; frame != Frame::kTimeout && !peer.Line.Broken();) {
+        frame = peer.In.GetHeader().Type;
+        if (frame == Frame::kEof) peer.Out.SendHexHeader(Frame::kRInit);
+      }
+    });
+    EXPECT_THAT(outcomes_, ElementsAre(SendOutcome::kFailed));
+    EXPECT_THAT(station_.TakeLog(), AllOf(HasSubstr("? " + path + ": Seek error"), Not(HasSubstr("* Sent"))));
+  }
+}
+
 TEST_F(ZmodemTest, NoFrameOfTheBatchExceedsTheReceiversBuffer) {
   const std::string path = station_.Outgoing("a", data_.substr(0, 9000));
   for (const uint32_t buffer_size : {100, 2048}) {
