@@ -17,7 +17,8 @@ constexpr int kAcksThatEndOverdrive = 10;
 }  // namespace
 
 SendWindow::SendWindow(int64_t first_block, int bit_rate, bool overdrive)
-    : acknowledged_(first_block - 1),
+    : sent_(first_block - 1),
+      acknowledged_(first_block - 1),
       sliding_size_(std::clamp(bit_rate / kBitRatePerBlock, kSmallestWindow, kBlockNumberReach - 1)),
       overdrive_(overdrive) {}
 
@@ -58,7 +59,7 @@ SendWindow::Event SendWindow::TakeNumber(uint8_t number) {
 // the EOT's and end a file that has not arrived.
 SendWindow::Event SendWindow::TakeAck(uint8_t number) {
   const int64_t block = acknowledged_ + WireNumber(number - acknowledged_);
-  const bool usable = block < next_;
+  const bool usable = block < next_ && block <= sent_;
   numbered_ = true;
   if (usable) {
     sliding_ = true;
@@ -96,8 +97,8 @@ SendWindow::Event SendWindow::TakeControl(uint8_t byte) {
       number_.reset();
       errors_ = 0;
       // From a receiver that numbers its answers, a bare ACK is noise or the rest of a damaged RESYNC packet. It must
-      // not count for the end of a file that has not arrived.
-      if (!numbered_) ++acknowledged_;
+      // not count for the end of a file that has not arrived, nor for a header that has not gone out.
+      if (!numbered_ && acknowledged_ < sent_) ++acknowledged_;
       return Event::kNone;
     case ascii::kNak:
     case kCrcRequest:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -27,8 +28,11 @@ class SendWindow {
   Event Take(uint8_t byte);
 
   bool Full() const { return awaiting_direction_ || (!InOverdrive() && next_ > acknowledged_ + Size()); }
-  void NoteBlockSent() { ++next_; }
-  void NoteEotSent() { eot_ = next_++; }
+  void NoteBlockSent() { sent_ = std::max(sent_, next_++); }
+  void NoteEotSent() {
+    sent_ = std::max(sent_, next_);
+    eot_ = next_++;
+  }
   // Takes the ACK that kEndOrBlock left open for the EOT's, or, when more ACKs follow it, for the block's.
   void SettleEnd(bool more_acks_follow);
   // Goes on without the header, which the receiver does not understand.
@@ -58,6 +62,7 @@ class SendWindow {
   void NoteAcknowledged(int64_t block);
 
   int64_t next_ = 1;
+  int64_t sent_;  // the furthest block that has gone out
   // Only what the receiver has said: in Overdrive, long behind the blocks sent.
   int64_t acknowledged_;
   std::optional<int64_t> eot_;        // its block number, once it has gone

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "transfer/xmodem/modem7.h"
 #include "transfer/xmodem/send_window.h"
 
@@ -111,6 +113,18 @@ TEST(XmodemSendWindowTest, InOverdriveANumberedRequestIsTakenOnlyWhileItNamesOne
     EXPECT_EQ(window.Full(), !taken);
     window.Resync(asked);
     EXPECT_FALSE(window.Full());
+  }
+}
+
+// Noise that turns the request for a file into an ACK must not make the header pass for acknowledged: the file would
+// then go without its size and arrive padded to whole blocks.
+TEST(XmodemSendWindowTest, AnAckBeforeAnythingHasGoneAcknowledgesNothing) {
+  for (const std::vector<uint8_t>& ack : {std::vector<uint8_t>{0x06}, {0x06, 0x00, 0xFF}}) {
+    SendWindow window(0, 2400, false);
+    for (const uint8_t byte : ack) window.Take(byte);
+    EXPECT_TRUE(window.Full()) << "the header waits for a request";
+    window.Take(0x15);
+    EXPECT_EQ(window.Next(), 0);
   }
 }
 
