@@ -133,6 +133,9 @@ SoakNetwork::~SoakNetwork() {
 void SoakNetwork::Strike(SoakFault fault, SoakMoment moment) {
   stall_limit_ = HostClock().MonotonicMs() + kStallMs;
   while (Supervise() && !StrikeOnce(fault, moment)) {
+    // Mail that got through before the moment came is progress: only a network that stops delivering has stalled.
+    // Where calls carry large files, finding the moment may take many tries.
+    if (Drained()) stall_limit_ = HostClock().MonotonicMs() + kStallMs;
   }
 }
 
