@@ -147,7 +147,7 @@ class Benchmark {
     if (struck && sender_status == 0 && receiver_status == 0 && comparison.Status == 0) {
       return static_cast<double>(size_) / seconds;
     }
-    std::fprintf(stderr, "%ssender status %d, receiver status %d, comparison: %s\n",
+    std::fprintf(stderr, "%ssender status %d, receiver status %d, comparison: %s",
                  struck ? "" : "the call was over before the last burst; ", sender_status, receiver_status,
                  comparison.Status == 0 ? "identical\n" : comparison.Output.c_str());
     return std::nullopt;
