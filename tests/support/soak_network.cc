@@ -57,9 +57,12 @@ bool UsesSeaLink(SoakProtocol protocol) {
   return protocol == SoakProtocol::kFts1 || protocol == SoakProtocol::kDietIfna;
 }
 
+constexpr size_t kLargestFile = 40'000;
 // SEAlink names a block by eight bits of its number, so its files must span many laps of 256 blocks for noise to
 // test how it tells them apart.
-size_t LargestFileFor(SoakProtocol protocol) { return UsesSeaLink(protocol) ? 160'000 : 40'000; }
+constexpr size_t kLargestSeaLinkFile = 160'000;
+
+size_t LargestFileFor(SoakProtocol protocol) { return UsesSeaLink(protocol) ? kLargestSeaLinkFile : kLargestFile; }
 
 bool IsInCall(SoakMoment moment) { return moment < SoakMoment::kSettling; }
 
@@ -133,9 +136,6 @@ SoakNetwork::~SoakNetwork() {
 void SoakNetwork::Strike(SoakFault fault, SoakMoment moment) {
   stall_limit_ = HostClock().MonotonicMs() + kStallMs;
   while (Supervise() && !StrikeOnce(fault, moment)) {
-    // Mail that got through before the moment came is progress: only a network that stops delivering has stalled.
-    // Where calls carry large files, finding the moment may take many tries.
-    if (Drained()) stall_limit_ = HostClock().MonotonicMs() + kStallMs;
   }
 }
 
