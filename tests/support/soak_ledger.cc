@@ -12,7 +12,6 @@ namespace qx::test {
 namespace {
 
 constexpr size_t kLongestText = 9000;
-constexpr size_t kLargestFile = 40000;
 
 std::string Label(size_t number) { return "Message " + std::to_string(number) + ":"; }
 
@@ -35,7 +34,7 @@ void SoakLedger::Post(const TestStation& from, const TestStation& to, bool with_
   std::vector<std::string> arguments = {"--text", message.Text};
   if (random_() % 4 != 0) arguments.emplace_back("--kill-sent");
   if (with_file) {
-    message.File = RandomBytes(1 + random_() % kLargestFile, 0, 256);
+    message.File = RandomBytes(1 + random_() % largest_file_, 0, 256);
     const std::string path = from.Write("files/" + std::to_string(number) + ".bin", message.File);
     arguments.insert(arguments.end(), {"--attach", path, "--flags", "KFS"});
   }

@@ -35,8 +35,9 @@ class SoakLedger {
   // An entry for each copy of a message.
   using Copies = std::vector<size_t>;
 
-  // Everything that it finds wrong is added to `report`, a line each.
-  SoakLedger(std::mt19937& random, std::string& report) : random_(random), report_(report) {}
+  // Everything that it finds wrong is added to `report`, a line each. Attached files hold up to `largest_file` bytes.
+  SoakLedger(std::mt19937& random, std::string& report, size_t largest_file)
+      : random_(random), report_(report), largest_file_(largest_file) {}
 
   // Posts the next numbered message. An attached file is made in the sender's directory "files".
   void Post(const TestStation& from, const TestStation& to, bool with_file);
@@ -72,6 +73,7 @@ class SoakLedger {
 
   std::mt19937& random_;
   std::string& report_;
+  size_t largest_file_;
   std::vector<Message> messages_;
 };
 

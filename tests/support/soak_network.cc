@@ -53,6 +53,17 @@ std::vector<std::string> OptionsFor(SoakProtocol protocol) {
   }
 }
 
+bool UsesSeaLink(SoakProtocol protocol) {
+  return protocol == SoakProtocol::kFts1 || protocol == SoakProtocol::kDietIfna;
+}
+
+constexpr size_t kLargestFile = 40'000;
+// SEAlink names a block by eight bits of its number, so its files must span many laps of 256 blocks for noise to
+// test how it tells them apart.
+constexpr size_t kLargestSeaLinkFile = 160'000;
+
+size_t LargestFileFor(SoakProtocol protocol) { return UsesSeaLink(protocol) ? kLargestSeaLinkFile : kLargestFile; }
+
 bool IsInCall(SoakMoment moment) { return moment < SoakMoment::kSettling; }
 
 // Tells from a mailer's changes to its files what it is doing.
@@ -87,7 +98,7 @@ class MomentReader {
 
 // About as many changes as one message causes at that moment.
 uint32_t ChangesAt(SoakMoment moment, SoakProtocol protocol) {
-  const bool small_blocks = protocol == SoakProtocol::kFts1 || protocol == SoakProtocol::kDietIfna;
+  const bool small_blocks = UsesSeaLink(protocol);
   switch (moment) {
     case SoakMoment::kHandshake:
       return 1;
@@ -110,7 +121,8 @@ SoakNetwork::SoakNetwork(SoakProtocol protocol, uint32_t seed)
       exchange_(kNumbers, {"--pace", "230400", "--seed", std::to_string(seed)}),
       stations_{TestStation(SettingsOf(0, false, inbound_ == "secure")),
                 TestStation(SettingsOf(kHub, true, inbound_ == "secure")),
-                TestStation(SettingsOf(2, false, inbound_ == "secure"))} {
+                TestStation(SettingsOf(2, false, inbound_ == "secure"))},
+      ledger_(random_, story_, LargestFileFor(protocol)) {
   for (size_t station = 0; station < stations_.size(); ++station) {
     stations_[station].MakeDir("files");
     Start(station);

@@ -66,7 +66,7 @@ class SoakNetwork {
   std::string inbound_;
   TestExchange exchange_;
   std::array<TestStation, 3> stations_;
-  SoakLedger ledger_{random_, story_};
+  SoakLedger ledger_;
   SoakTally tally_;
   int64_t stall_limit_ = 0;
   // Noise explains a repeat only when it has made a transfer fail.

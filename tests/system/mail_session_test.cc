@@ -6,10 +6,12 @@
 #include <random>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "foundation/text/strings.h"
 #include "mail/format/stored_message.h"
 #include "mail/history/mail_history.h"
+#include "support/child_process.h"
 #include "support/test_exchange.h"
 #include "support/test_station.h"
 
@@ -76,6 +78,17 @@ class Station : public TestStation {
       if (EqualsIgnoreCase(name, file)) return Read(directory + "/" + name);
     }
     return {};
+  }
+
+  // The size of the largest file in the directory, such as the one being received.
+  uintmax_t Largest(const std::string& directory = "inbound") const {
+    uintmax_t largest = 0;
+    for (const std::string& name : List(directory)) {
+      std::error_code error;
+      const uintmax_t size = std::filesystem::file_size(Path(directory + "/" + name), error);
+      if (!error) largest = std::max(largest, size);
+    }
+    return largest;
   }
 
   std::vector<MailHistoryRecord> History(std::string_view file) const {
@@ -239,6 +252,79 @@ INSTANTIATE_TEST_SUITE_P(Stations, RatesOnAPacedLine,
                          testing::Values(Handshake{"DirectZap"}, Handshake{"ZedZapUnderEmsi", "", {"NODZA"}, {}},
                                          Handshake{"ZedZap", "", {}, {"NOEMSI"}},
                                          Handshake{"DietIfna", "", {"NOEMSI", "NOZAP"}, {}},
+                                         Handshake{"Fts1", "", {"NOEMSI", "NOYOOHOO"}, {}}),
+                         testing::PrintToStringParamName());
+
+// Where a received file first differs from what was sent, and which sent block that stored block holds, if any.
+std::string FirstDifference(const std::string& sent, const std::string& received) {
+  constexpr size_t kBlock = 128;
+  if (received == sent) return "none";
+  size_t at = 0;
+  while (at < sent.size() && at < received.size() && sent[at] == received[at]) ++at;
+  std::string text = std::to_string(received.size()) + " of " + std::to_string(sent.size()) +
+                     " bytes, first wrong at " + std::to_string(at) + " (block " + std::to_string(at / kBlock + 1) +
+                     ")";
+  const std::string stored = received.substr(at / kBlock * kBlock, kBlock);
+  for (size_t block = 0; block * kBlock < sent.size(); ++block) {
+    if (sent.compare(block * kBlock, kBlock, stored) == 0)
+      return text + ", which holds sent block " + std::to_string(block + 1);
+  }
+  return text;
+}
+
+// The lines of a log that report `file`, in any case, as `event` ("Sent" or "Rcvd").
+int FileLines(const std::string& log, std::string_view event, std::string_view file) {
+  int count = 0;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const bool reports = line.starts_with("* ") && Contains(line, "  " + std::string(event) + " ");
+    count += reports && ContainsIgnoreCase(line, file) ? 1 : 0;
+  }
+  return count;
+}
+
+// SEAlink numbers its blocks in eight bits: a file of far more than 256 blocks, struck by three bursts of noise,
+// arrives whole in the same call, and neither side calls a damaged file sent or received.
+class NoisyLines : public testing::TestWithParam<Handshake> {};
+
+TEST_P(NoisyLines, CarryAFileOfManyLapsWholeInTheSameCall) {
+  constexpr size_t kSize = 262'375;
+  constexpr uintmax_t kHeldBeforeNoise = 16384;
+  constexpr int kBursts = 3;
+  constexpr auto kBurstSpacing = std::chrono::seconds(3);
+  // The file takes about 25 seconds on this line; noise may add a few retries, never minutes.
+  constexpr int kCallLimitSeconds = 300;
+  TestExchange exchange({"5551", "5552"}, {"--pace", "115200"});
+  Station alpha(1);
+  Station bravo(2);
+  const std::string file = Noise(kSize, 31);
+  alpha.Post({"--text", "Through the noise", "--attach", alpha.Write("laps.bin", file), "2:280/2"});
+  alpha.Touch("QXNOCALL.0");
+  ASSERT_TRUE(bravo.Join(exchange) && alpha.Join(exchange, GetParam().CallerOptions));
+  ASSERT_TRUE(alpha.CallsOnce());
+
+  ASSERT_TRUE(bravo.WaitFor([&] { return bravo.Largest() >= kHeldBeforeNoise; }));
+  for (int burst = 1; burst <= kBursts; ++burst) {
+    if (burst > 1) std::this_thread::sleep_for(kBurstSpacing);
+    EXPECT_TRUE(exchange.Crackle()) << "burst " << burst;
+  }
+  const auto ended = [](const Station& station) {
+    return [&station] { return station.CountInLog(kCompleted) + station.CountInLog(kFailed) > 0; };
+  };
+  EXPECT_TRUE(WaitUntil(ended(alpha), kCallLimitSeconds) && WaitUntil(ended(bravo), kCallLimitSeconds));
+  for (Station* station : {&alpha, &bravo}) EXPECT_EQ(station->Stop(), 0);
+
+  const std::string received = bravo.Received("laps.bin");
+  EXPECT_TRUE(received == file) << "first difference: " << FirstDifference(file, received);
+  EXPECT_EQ(alpha.CountInLog("Calling "), 1);
+  for (const Station* station : {&alpha, &bravo}) EXPECT_EQ(station->CountInLog(kCompleted), 1);
+  EXPECT_EQ(FileLines(alpha.Log(), "Sent", "laps.bin"), 1);
+  EXPECT_EQ(FileLines(bravo.Log(), "Rcvd", "laps.bin"), 1);
+  EXPECT_THAT(bravo.Messages("Through the noise"), SizeIs(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, NoisyLines,
+                         testing::Values(Handshake{"DietIfna", "", {"NOEMSI", "NOZAP"}, {}},
                                          Handshake{"Fts1", "", {"NOEMSI", "NOYOOHOO"}, {}}),
                          testing::PrintToStringParamName());
 
