@@ -135,7 +135,11 @@ SoakNetwork::~SoakNetwork() {
 
 void SoakNetwork::Strike(SoakFault fault, SoakMoment moment) {
   stall_limit_ = HostClock().MonotonicMs() + kStallMs;
-  while (Supervise() && !StrikeOnce(fault, moment)) {
+  // Counted across the messages posted for it, since one message may change fewer files at that moment than are drawn;
+  // drawn again once the moment has come to a call that ended before the strike.
+  for (int64_t changes_left = 0; Supervise();) {
+    if (changes_left <= 0) changes_left = 1 + random_() % ChangesAt(moment, protocol_);
+    if (StrikeOnce(fault, moment, changes_left)) return;
   }
 }
 
@@ -172,12 +176,12 @@ SoakNetwork::Hop SoakNetwork::PostMail(bool with_file) {
 }
 
 // False when the mail got through before the moment came, or the call was over.
-bool SoakNetwork::StrikeOnce(SoakFault fault, SoakMoment moment) {
+bool SoakNetwork::StrikeOnce(SoakFault fault, SoakMoment moment, int64_t& changes_left) {
   const Hop hop = PostMail(moment == SoakMoment::kFile || random_() % 2 == 0);
   const size_t station = moment == SoakMoment::kSettling ? hop.Sender : hop.Receiver;
   const bool at_peer = IsInCall(moment) && random_() % 2 == 0;
   size_t victim = station;
-  const bool struck = AwaitMoment(moment, station, [&] {
+  const bool struck = AwaitMoment(moment, station, changes_left, [&] {
     if (at_peer) victim = PeerOf(station);
     return Inflict(fault, victim, IsInCall(moment));
   });
@@ -189,9 +193,9 @@ bool SoakNetwork::StrikeOnce(SoakFault fault, SoakMoment moment) {
 }
 
 // Calls `strike` with the station halted at a random point of the moment.
-bool SoakNetwork::AwaitMoment(SoakMoment moment, size_t station, const std::function<bool()>& strike) {
+bool SoakNetwork::AwaitMoment(SoakMoment moment, size_t station, int64_t& changes_left,
+                              const std::function<bool()>& strike) {
   TestStation& watched = stations_[station];
-  int64_t changes_left = 1 + random_() % ChangesAt(moment, protocol_);
   const uint32_t handshake_ms = random_() % kHandshakeMs;
   {
     FileTripwire tripwire(watched.Mailer(),
