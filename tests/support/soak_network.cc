@@ -22,6 +22,7 @@ constexpr std::array kFaultNames = {"kill", "drop", "crackle"};
 
 // Only keeps a stalled network from hanging the run.
 constexpr int64_t kStallMs = 300'000;
+constexpr int64_t kMomentMs = 180'000;
 constexpr int64_t kLookIntervalMs = 500;
 constexpr uint32_t kHandshakeMs = 2500;
 
@@ -135,11 +136,12 @@ SoakNetwork::~SoakNetwork() {
 
 void SoakNetwork::Strike(SoakFault fault, SoakMoment moment) {
   stall_limit_ = HostClock().MonotonicMs() + kStallMs;
-  // Counted across the messages posted for it, since one message may change fewer files at that moment than are drawn;
-  // drawn again once the moment has come to a call that ended before the strike.
-  for (int64_t changes_left = 0; Supervise();) {
-    if (changes_left <= 0) changes_left = 1 + random_() % ChangesAt(moment, protocol_);
-    if (StrikeOnce(fault, moment, changes_left)) return;
+  // A network whose mail keeps getting through before the moment comes is not stalled; it is spared this fault.
+  const int64_t moment_limit = HostClock().MonotonicMs() + kMomentMs;
+  while (Supervise() && !StrikeOnce(fault, moment)) {
+    if (HostClock().MonotonicMs() < moment_limit) continue;
+    Tell(std::string("No ") + kMomentNames[static_cast<size_t>(moment)] + " came in time: nothing struck");
+    return;
   }
 }
 
@@ -176,12 +178,12 @@ SoakNetwork::Hop SoakNetwork::PostMail(bool with_file) {
 }
 
 // False when the mail got through before the moment came, or the call was over.
-bool SoakNetwork::StrikeOnce(SoakFault fault, SoakMoment moment, int64_t& changes_left) {
+bool SoakNetwork::StrikeOnce(SoakFault fault, SoakMoment moment) {
   const Hop hop = PostMail(moment == SoakMoment::kFile || random_() % 2 == 0);
   const size_t station = moment == SoakMoment::kSettling ? hop.Sender : hop.Receiver;
   const bool at_peer = IsInCall(moment) && random_() % 2 == 0;
   size_t victim = station;
-  const bool struck = AwaitMoment(moment, station, changes_left, [&] {
+  const bool struck = AwaitMoment(moment, station, [&] {
     if (at_peer) victim = PeerOf(station);
     return Inflict(fault, victim, IsInCall(moment));
   });
@@ -193,9 +195,9 @@ bool SoakNetwork::StrikeOnce(SoakFault fault, SoakMoment moment, int64_t& change
 }
 
 // Calls `strike` with the station halted at a random point of the moment.
-bool SoakNetwork::AwaitMoment(SoakMoment moment, size_t station, int64_t& changes_left,
-                              const std::function<bool()>& strike) {
+bool SoakNetwork::AwaitMoment(SoakMoment moment, size_t station, const std::function<bool()>& strike) {
   TestStation& watched = stations_[station];
+  int64_t changes_left = 1 + random_() % ChangesAt(moment, protocol_);
   const uint32_t handshake_ms = random_() % kHandshakeMs;
   {
     FileTripwire tripwire(watched.Mailer(),

@@ -47,9 +47,8 @@ class SoakNetwork {
 
   void Start(size_t station);
   Hop PostMail(bool with_file);
-  bool StrikeOnce(SoakFault fault, SoakMoment moment, int64_t& changes_left);
-  // Counts `changes_left` down with what the station does at that moment.
-  bool AwaitMoment(SoakMoment moment, size_t station, int64_t& changes_left, const std::function<bool()>& strike);
+  bool StrikeOnce(SoakFault fault, SoakMoment moment);
+  bool AwaitMoment(SoakMoment moment, size_t station, const std::function<bool()>& strike);
   bool Inflict(SoakFault fault, size_t station, bool in_call);
   size_t PeerOf(size_t station) const;
   SoakLedger::Copies CopiesAt(const std::vector<size_t>& stations) const;
