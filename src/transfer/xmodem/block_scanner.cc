@@ -8,8 +8,6 @@ namespace qx {
 namespace {
 
 constexpr size_t kHeadLength = 3;  // SOH, the number and its complement
-constexpr int kGapTenths = 25;
-constexpr int kWholeBlockTenths = 300;
 
 bool StartsBlock(std::span<const uint8_t> bytes) {
   return bytes.size() >= kHeadLength && bytes[0] == ascii::kSoh && bytes[2] == Complement(bytes[1]);
@@ -51,7 +49,7 @@ size_t BlockScanner::BlockLength() const {
 
 bool BlockScanner::Hold(size_t count, Deadline limit) {
   while (taken_.size() < count) {
-    const Deadline gap = taken_.empty() ? limit : EarlierOf(limit, SetDeadline(kGapTenths));
+    const Deadline gap = taken_.empty() ? limit : EarlierOf(limit, SetDeadline(kBlockGapTenths));
     if (!line_.AwaitInput(gap)) return false;
     const std::span<const uint8_t> waiting = line_->Peek();
     const size_t more = std::min(waiting.size(), count - taken_.size());

@@ -10,6 +10,10 @@
 
 namespace qx {
 
+// How long the bytes of one block may take: each after the one before, and all of them.
+inline constexpr int kBlockGapTenths = 25;
+inline constexpr int kWholeBlockTenths = 300;
+
 class BlockScanner {
  public:
   struct Item {

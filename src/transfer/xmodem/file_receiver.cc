@@ -23,8 +23,6 @@ constexpr int kGiveUpTenths = 600;
 constexpr int kGiveUpCrcTenths = 300;
 constexpr int kErrorsThatGiveUpCrc = 5;
 constexpr int kAfterEotTenths = 2;
-constexpr int kGapTenths = 25;
-constexpr int kWholeBlockTenths = 300;
 // In Overdrive a sender has no reason to pause between blocks, unless it waits for an ACK all the same.
 constexpr int kSenderWaitsTenths = 10;
 
@@ -256,7 +254,7 @@ class FileReceiver {
 
   bool Fill(MutableByteSpan buffer, Deadline limit) {
     while (!buffer.empty()) {
-      if (DeadlinePassed(limit) || !line_.AwaitInput(SetDeadline(kGapTenths))) return false;
+      if (DeadlinePassed(limit) || !line_.AwaitInput(SetDeadline(kBlockGapTenths))) return false;
       const ByteSpan waiting = line_->Peek();
       const size_t count = std::min(waiting.size(), buffer.size());
       std::ranges::copy(waiting.first(count), buffer.begin());
